@@ -1,0 +1,100 @@
+// The page's side of the channel to the desktop host. The host injects
+// `window.__SONVALE_HOST__` into its own document only; in a plain browser it
+// is absent and nothing here is used.
+
+export interface HostBridge {
+  /** Sends one JSON text to the host. */
+  post(message: string): void;
+  /** Set by this module; the host calls it with each JSON message for the page. */
+  receive: ((message: string) => void) | null;
+}
+
+declare global {
+  interface Window {
+    __SONVALE_HOST__?: HostBridge;
+  }
+}
+
+type Reply = { kind: 'reply'; id: number; ok: true; value: unknown } | { kind: 'reply'; id: number; ok: false; error: string };
+type HostEvent = { kind: 'event'; event: string; payload: unknown };
+
+type Pending = { resolve: (value: unknown) => void; reject: (reason: unknown) => void };
+
+const pending = new Map<number, Pending>();
+const eventHandlers = new Map<string, Set<(payload: unknown) => void>>();
+let nextId = 1;
+let attached = false;
+
+export function isDesktopHost(): boolean {
+  return typeof window !== 'undefined' && typeof window.__SONVALE_HOST__?.post === 'function';
+}
+
+function bridge(): HostBridge {
+  const b = typeof window !== 'undefined' ? window.__SONVALE_HOST__ : undefined;
+  if (!b) throw new Error('Not running inside the desktop host');
+  if (!attached) {
+    b.receive = onHostMessage;
+    attached = true;
+  }
+  return b;
+}
+
+function onHostMessage(text: string): void {
+  let message: Reply | HostEvent;
+  try {
+    message = JSON.parse(text);
+  } catch {
+    return;
+  }
+  if (message.kind === 'reply') {
+    const waiting = pending.get(message.id);
+    if (!waiting) return;
+    pending.delete(message.id);
+    if (message.ok) waiting.resolve(message.value);
+    else waiting.reject(message.error);
+  } else if (message.kind === 'event') {
+    const handlers = eventHandlers.get(message.event);
+    if (!handlers) return;
+    for (const handler of [...handlers]) {
+      try {
+        handler(message.payload);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+}
+
+/** Sends a request that the host answers; resolves with its value or rejects with its failure text. */
+export function request(body: Record<string, unknown>): Promise<unknown> {
+  const b = bridge();
+  const id = nextId++;
+  return new Promise((resolve, reject) => {
+    pending.set(id, { resolve, reject });
+    try {
+      b.post(JSON.stringify({ ...body, id }));
+    } catch (error) {
+      pending.delete(id);
+      reject(error instanceof Error ? error.message : String(error));
+    }
+  });
+}
+
+/** Sends a message the host does not answer. */
+export function send(body: Record<string, unknown>): void {
+  bridge().post(JSON.stringify(body));
+}
+
+export function addEventHandler(event: string, handler: (payload: unknown) => void): () => void {
+  bridge();
+  let handlers = eventHandlers.get(event);
+  if (!handlers) {
+    handlers = new Set();
+    eventHandlers.set(event, handlers);
+  }
+  handlers.add(handler);
+  return () => {
+    handlers!.delete(handler);
+    if (handlers!.size === 0) eventHandlers.delete(event);
+  };
+}

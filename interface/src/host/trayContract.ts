@@ -1,0 +1,21 @@
+// Records of the events between the tray and the interface.
+
+/** One preset as the tray menu sees it. */
+export interface PresetItem {
+  id: string;
+  name: string;
+}
+
+/** Payload of "ui://presets": the whole list and, optionally, the preset just loaded. */
+export interface UiPresetsPayload {
+  presets: PresetItem[];
+  selectedId: string | null;
+}
+
+export const TRAY_SET_PLAYING = 'tray://set_playing';
+export const TRAY_SET_VOLUME = 'tray://set_volume';
+export const TRAY_LOAD_PRESET = 'tray://load_preset';
+export const UI_PLAYING = 'ui://playing';
+export const UI_VOLUME = 'ui://volume';
+export const UI_PRESETS = 'ui://presets';
+export const SOUNDS_DOWNLOAD_PROGRESS = 'sounds://download_progress';
