@@ -1,0 +1,165 @@
+import type { SoundDefinition } from '../catalogue';
+import { clampVolume } from './clampVolume';
+import { buildSourceGraph } from './sourceGraph';
+import { newTrackId } from './trackId';
+
+/** One sound of the mix as the rest of the interface knows it. */
+export interface Track {
+  trackId: string;
+  soundId: string;
+  name: string;
+  volume: number;
+}
+
+export interface AddTrackOptions {
+  trackId?: string;
+  volume?: number;
+}
+
+/** The nodes of one live track; its gain feeds the master gain. */
+export interface TrackGraph {
+  gain: GainNode;
+  sources: AudioScheduledSourceNode[];
+  nodes: AudioNode[];
+}
+
+/** A context the engine can drive: a real one, or an offline one in tests. */
+export type EngineContext = AudioContext | OfflineAudioContext;
+
+export interface AudioEngineOptions {
+  /** Makes the engine's context; a real "interactive" AudioContext unless given. */
+  createContext?: () => EngineContext;
+}
+
+/** Runs an audio-control request whose failure cannot matter (resume, suspend, close). */
+async function ignoringFailure(request: () => Promise<unknown> | unknown): Promise<void> {
+  try {
+    await request();
+  } catch {
+    // The context may refuse (offline, closed, not allowed yet); nothing depends on it.
+  }
+}
+
+function quietly(action: () => void): void {
+  try {
+    action();
+  } catch {
+    // Stopping or disconnecting a node twice throws; the node is gone either way.
+  }
+}
+
+/**
+ * Plays the mix: one context, one master gain, and per track a looping source graph
+ * through the track's own gain. Every change takes effect at once; there are no fades.
+ */
+export class AudioEngine {
+  private readonly soundById: Map<string, SoundDefinition>;
+  private audioContext: EngineContext | null = null;
+  private globalGain: GainNode | null = null;
+  private globalVolume = 0.6;
+  private isPlaying = false;
+  private readonly trackNodes = new Map<string, TrackGraph>();
+  private readonly createContext: () => EngineContext;
+
+  constructor(sounds: readonly SoundDefinition[], options: AudioEngineOptions = {}) {
+    this.soundById = new Map(sounds.map((sound) => [sound.id, sound]));
+    this.createContext = options.createContext ?? (() => new AudioContext({ latencyHint: 'interactive' }));
+  }
+
+  get playing(): boolean {
+    return this.isPlaying;
+  }
+
+  /** The context, once `ensureReady` has made it (for measuring and tests). */
+  get context(): EngineContext | null {
+    return this.audioContext;
+  }
+
+  /** Creates the context and master gain on first use; asks the context to run every time. */
+  async ensureReady(): Promise<void> {
+    if (!this.audioContext) {
+      const context = this.createContext();
+      const gain = context.createGain();
+      gain.gain.value = this.globalVolume;
+      gain.connect(context.destination);
+      this.audioContext = context;
+      this.globalGain = gain;
+    }
+    const context = this.audioContext;
+    await ignoringFailure(() => context.resume());
+  }
+
+  /** Resumes or suspends the context; suspending freezes every source where it is. */
+  async setPlaying(flag: boolean): Promise<void> {
+    this.isPlaying = flag;
+    const context = this.audioContext;
+    if (!context) return;
+    await ignoringFailure(() => (flag ? context.resume() : (context as AudioContext).suspend()));
+  }
+
+  setGlobalVolume(volume: number): void {
+    this.globalVolume = clampVolume(volume);
+    if (this.globalGain) this.globalGain.gain.value = this.globalVolume;
+  }
+
+  hasTrack(trackId: string): boolean {
+    return this.trackNodes.has(trackId);
+  }
+
+  async addTrack(soundId: string, options: AddTrackOptions = {}): Promise<Track> {
+    const sound = this.soundById.get(soundId);
+    if (!sound) throw new Error(`Unknown sound: ${soundId}`);
+    const context = this.audioContext;
+    const master = this.globalGain;
+    if (!context || !master) throw new Error('Audio engine not ready. Call ensureReady() first.');
+
+    const trackId = options.trackId ?? newTrackId();
+    this.removeTrack(trackId);
+
+    const gain = context.createGain();
+    gain.gain.value = clampVolume(options.volume ?? sound.defaultVolume);
+    gain.connect(master);
+
+    let graph;
+    try {
+      graph = await buildSourceGraph(context, sound.source);
+    } catch (error) {
+      quietly(() => gain.disconnect());
+      throw error;
+    }
+    graph.output.connect(gain);
+    for (const source of graph.sources) source.start();
+
+    // Another add under the same id may have finished while this one loaded; the later
+    // one wins, and the earlier graph is torn down instead of sounding on unreachable.
+    this.removeTrack(trackId);
+    this.trackNodes.set(trackId, { gain, sources: graph.sources, nodes: graph.nodes });
+    return { trackId, soundId: sound.id, name: sound.name, volume: gain.gain.value };
+  }
+
+  removeTrack(trackId: string): void {
+    const track = this.trackNodes.get(trackId);
+    if (!track) return;
+    for (const source of track.sources) {
+      quietly(() => source.stop());
+      quietly(() => source.disconnect());
+    }
+    for (const node of track.nodes) quietly(() => node.disconnect());
+    quietly(() => track.gain.disconnect());
+    this.trackNodes.delete(trackId);
+  }
+
+  setTrackVolume(trackId: string, volume: number): void {
+    const track = this.trackNodes.get(trackId);
+    if (track) track.gain.gain.value = clampVolume(volume);
+  }
+
+  /** Removes every track and closes the context, which releases the audio device. */
+  async dispose(): Promise<void> {
+    for (const trackId of [...this.trackNodes.keys()]) this.removeTrack(trackId);
+    const context = this.audioContext;
+    this.audioContext = null;
+    this.globalGain = null;
+    if (context && 'close' in context) await ignoringFailure(() => context.close());
+  }
+}

@@ -1,0 +1,101 @@
+import type { NoiseSource, OscillatorSource, SoundSource } from '../catalogue';
+import { loadAudioBuffer } from './bufferCache';
+import { applyTremolo, connectLfo } from './modulation';
+import { createNoiseBuffer } from './noise';
+import { resolveSoundUrl } from './soundUrl';
+
+/** The audio graph of one sound source. */
+export interface SourceGraph {
+  /** The node whose signal is the sound; the caller connects it onward. */
+  output: AudioNode;
+  /** Every scheduled source, in creation order; each must be started once. */
+  sources: AudioScheduledSourceNode[];
+  /** Every other node made for the graph, so it can be disconnected later. */
+  nodes: AudioNode[];
+}
+
+/** Builds the graph for a source description; recorded sounds are fetched and decoded first. */
+export async function buildSourceGraph(context: BaseAudioContext, source: SoundSource): Promise<SourceGraph> {
+  switch (source.kind) {
+    case 'file': {
+      const buffer = await loadAudioBuffer(context, await resolveSoundUrl(source.path));
+      const player = context.createBufferSource();
+      player.buffer = buffer;
+      player.loop = true;
+      return { output: player, sources: [player], nodes: [] };
+    }
+    case 'mix': {
+      const bus = context.createGain();
+      bus.gain.value = 1;
+      const sources: AudioScheduledSourceNode[] = [];
+      const nodes: AudioNode[] = [bus];
+      for (const part of source.parts) {
+        const graph = await buildSourceGraph(context, part.source);
+        const partGain = context.createGain();
+        partGain.gain.value = part.gain;
+        graph.output.connect(partGain);
+        partGain.connect(bus);
+        sources.push(...graph.sources);
+        nodes.push(partGain, ...graph.nodes);
+      }
+      return { output: bus, sources, nodes };
+    }
+    case 'oscillator':
+      return buildOscillator(context, source);
+    default:
+      // Any kind the engine does not know plays as noise.
+      return buildNoise(context, source as NoiseSource);
+  }
+}
+
+function buildOscillator(context: BaseAudioContext, source: OscillatorSource): SourceGraph {
+  const oscillator = context.createOscillator();
+  oscillator.type = source.waveform;
+  oscillator.frequency.value = source.frequencyHz;
+  if (typeof source.detuneCents === 'number') oscillator.detune.value = source.detuneCents;
+  if (!source.tremolo) return { output: oscillator, sources: [oscillator], nodes: [] };
+  const tremolo = applyTremolo(context, oscillator, source.tremolo.rateHz, source.tremolo.depth);
+  return { output: tremolo.output, sources: [oscillator, ...tremolo.sources], nodes: tremolo.nodes };
+}
+
+function buildNoise(context: BaseAudioContext, source: NoiseSource): SourceGraph {
+  // Every noise track gets its own random buffer; none is cached.
+  const player = context.createBufferSource();
+  player.buffer = createNoiseBuffer(context, source.color);
+  player.loop = true;
+  const sources: AudioScheduledSourceNode[] = [player];
+  const nodes: AudioNode[] = [];
+  let output: AudioNode = player;
+
+  for (const stage of source.filters ?? []) {
+    const filter = context.createBiquadFilter();
+    filter.type = stage.type;
+    filter.frequency.value = stage.frequencyHz;
+    if (typeof stage.q === 'number') filter.Q.value = stage.q;
+    output.connect(filter);
+    output = filter;
+    nodes.push(filter);
+  }
+
+  if (source.lfoFilter) {
+    const sweep = source.lfoFilter;
+    const filter = context.createBiquadFilter();
+    filter.type = sweep.type;
+    filter.frequency.value = sweep.baseHz;
+    if (typeof sweep.q === 'number') filter.Q.value = sweep.q;
+    output.connect(filter);
+    output = filter;
+    const { lfo, depthGain } = connectLfo(context, sweep.rateHz, sweep.depthHz, filter.frequency);
+    sources.push(lfo);
+    nodes.push(filter, depthGain);
+  }
+
+  if (source.tremolo) {
+    const tremolo = applyTremolo(context, output, source.tremolo.rateHz, source.tremolo.depth);
+    output = tremolo.output;
+    sources.push(...tremolo.sources);
+    nodes.push(...tremolo.nodes);
+  }
+
+  return { output, sources, nodes };
+}

@@ -1,0 +1,19 @@
+import * as host from '../host';
+
+/** A key-value store of the host, as the controller uses it. */
+export interface KeyValueStore {
+  get<T = unknown>(key: string): Promise<{ exists: boolean; value: T | undefined }>;
+  set(key: string, value: unknown): Promise<void>;
+  save(): Promise<void>;
+}
+
+/** The parts of the host module the controller uses; tests hand in their own. */
+export interface HostApi {
+  isDesktopHost(): boolean;
+  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
+  listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<() => void>;
+  emit(event: string, payload: unknown): Promise<void>;
+  HostStore: { load(name: string): Promise<KeyValueStore> };
+}
+
+export const desktopHost: HostApi = host;
