@@ -1,0 +1,23 @@
+#include "app_setup.hpp"
+
+#include "app_config.hpp"
+#include "sounds/sound_commands.hpp"
+#include "tray/tray.hpp"
+#include "window_events.hpp"
+
+namespace sonvale {
+
+AppSetup make_app_setup() {
+  AppSetup setup;
+  setup.app_id = std::string(config::kAppId);
+  setup.main_window = {std::string(config::kMainWindowLabel), std::string(config::kMainWindowTitle),
+                       config::kMainWindowWidth, config::kMainWindowHeight, true};
+  setup.document = embedded_interface();
+  setup.commands = std::make_unique<CommandDispatcher>();
+  register_sound_commands(*setup.commands);
+  setup.on_ready = build_tray;
+  setup.on_window_event = handle_window_event;
+  return setup;
+}
+
+}  // namespace sonvale

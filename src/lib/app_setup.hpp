@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "command_dispatcher.hpp"
+#include "embedded_file.hpp"
+#include "shell.hpp"
+
+namespace sonvale {
+
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  int width = 0;   // logical pixels
+  int height = 0;  // logical pixels
+  bool resizable = true;
+};
+
+/// Everything the shell needs to become this program, assembled before it runs.
+struct AppSetup {
+  std::string app_id;
+  WindowSpec main_window;
+  std::span<const EmbeddedFile> document;
+  std::unique_ptr<CommandDispatcher> commands;
+  /// Runs once the main window exists; throwing stops the program with the message.
+  std::function<void(Shell&)> on_ready;
+  /// Returns true to cancel a close request.
+  std::function<bool(Shell&, Window&, WindowEvent)> on_window_event;
+  bool store_facility = true;
+  bool link_opener = true;
+};
+
+/// The application configuration, commands and handlers of Sonvale.
+AppSetup make_app_setup();
+
+}  // namespace sonvale

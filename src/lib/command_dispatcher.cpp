@@ -1,0 +1,28 @@
+#include "command_dispatcher.hpp"
+
+#include <exception>
+
+namespace sonvale {
+
+CommandDispatcher::CommandDispatcher(std::size_t threads) : pool_(threads) {}
+
+void CommandDispatcher::add(std::string name, CommandHandler handler) { handlers_[std::move(name)] = std::move(handler); }
+
+bool CommandDispatcher::has(const std::string& name) const { return handlers_.count(name) != 0; }
+
+void CommandDispatcher::dispatch(const std::string& name, Shell& shell, CommandReply reply) {
+  auto it = handlers_.find(name);
+  if (it == handlers_.end()) {
+    reply(CommandFailure{"command " + name + " not found"});
+    return;
+  }
+  pool_.post([handler = it->second, &shell, reply = std::move(reply)] {
+    try {
+      reply(handler(shell));
+    } catch (const std::exception& error) {
+      reply(CommandFailure{error.what()});
+    }
+  });
+}
+
+}  // namespace sonvale

@@ -1,0 +1,33 @@
+#include "file_scope.hpp"
+
+#include <system_error>
+
+#include "percent_decode.hpp"
+
+namespace sonvale {
+
+std::optional<std::filesystem::path> resolve_in_scope(const std::filesystem::path& scope_root,
+                                                      std::string_view encoded_path) {
+  namespace fs = std::filesystem;
+  const std::string decoded = percent_decode_bytes(encoded_path);
+  if (decoded.empty() || decoded.find('\0') != std::string::npos) return std::nullopt;
+  const fs::path requested(decoded);
+  if (!requested.is_absolute()) return std::nullopt;
+
+  std::error_code ec;
+  const fs::path root = fs::canonical(scope_root, ec);
+  if (ec) return std::nullopt;
+  const fs::path real = fs::canonical(requested, ec);
+  if (ec) return std::nullopt;
+
+  // Component-wise prefix test: "/data/app" must not admit "/data/application".
+  auto r = root.begin();
+  auto p = real.begin();
+  for (; r != root.end(); ++r, ++p)
+    if (p == real.end() || *p != *r) return std::nullopt;
+  if (p == real.end()) return std::nullopt;  // the scope root itself is not a file
+  if (!fs::is_regular_file(real, ec)) return std::nullopt;
+  return real;
+}
+
+}  // namespace sonvale

@@ -1,0 +1,163 @@
+#include "json_store.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "os_error.hpp"
+
+namespace sonvale {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utc_stamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
+  return buffer;
+}
+
+// Writes all of `data` to fd, retrying short writes.
+bool write_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+JsonStore::JsonStore(fs::path file) : file_(std::move(file)) {}
+
+std::optional<std::string> JsonStore::load() {
+  std::lock_guard lock(mutex_);
+  values_ = OrderedJson::object();
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file_, ec))) return std::nullopt;
+
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) {
+    writable_ = false;
+    return os_error_text(errno);
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  OrderedJson parsed = OrderedJson::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_discarded() && parsed.is_object()) {
+    values_ = std::move(parsed);
+    return std::nullopt;
+  }
+  // Not ours to understand: keep it for the user rather than overwrite it.
+  fs::path aside = file_;
+  aside += ".unreadable-" + utc_stamp();
+  fs::rename(file_, aside, ec);
+  if (ec) {
+    writable_ = false;
+    return "cannot keep unreadable store aside: " + ec.message();
+  }
+  return std::nullopt;
+}
+
+std::optional<OrderedJson> JsonStore::get(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  if (auto it = values_.find(key); it != values_.end()) return *it;
+  return std::nullopt;
+}
+
+void JsonStore::set(const std::string& key, OrderedJson value) {
+  std::lock_guard lock(mutex_);
+  values_[key] = std::move(value);
+}
+
+std::optional<std::string> JsonStore::save() {
+  std::string text;
+  {
+    std::lock_guard lock(mutex_);
+    if (!writable_) return "store file could not be read; not overwriting it";
+    text = values_.dump(2);
+  }
+  text.push_back('\n');
+
+  std::error_code ec;
+  fs::create_directories(file_.parent_path(), ec);
+  if (ec) return ec.message();
+
+  fs::path temp = file_;
+  temp += ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return os_error_text(errno);
+  const bool written = write_all(fd, text) && ::fsync(fd) == 0;
+  const int write_errno = errno;
+  ::close(fd);
+  if (!written) {
+    fs::remove(temp, ec);
+    return os_error_text(write_errno);
+  }
+  if (::rename(temp.c_str(), file_.c_str()) != 0) {
+    const int rename_errno = errno;
+    fs::remove(temp, ec);
+    return os_error_text(rename_errno);
+  }
+  // Make the rename itself durable.
+  if (const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return std::nullopt;
+}
+
+bool is_safe_store_name(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return false;
+  const fs::path path(name);
+  if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
+  for (const fs::path& part : path)
+    if (part == ".." || part == "." || part.empty()) return false;
+  return true;
+}
+
+StoreRegistry::StoreRegistry(std::optional<fs::path> data_dir) : data_dir_(std::move(data_dir)) {}
+
+std::shared_ptr<JsonStore> StoreRegistry::open(const std::string& name) {
+  if (!is_safe_store_name(name)) throw std::runtime_error("invalid store name: " + name);
+  if (!data_dir_) throw std::runtime_error("unknown path");
+  std::lock_guard lock(mutex_);
+  if (auto it = stores_.find(name); it != stores_.end()) return it->second;
+  auto store = std::make_shared<JsonStore>(*data_dir_ / name);
+  if (auto error = store->load()) throw std::runtime_error(*error);
+  stores_.emplace(name, store);
+  return store;
+}
+
+std::shared_ptr<JsonStore> StoreRegistry::find(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  auto it = stores_.find(name);
+  return it == stores_.end() ? nullptr : it->second;
+}
+
+void StoreRegistry::save_all(const std::function<void(const std::string&)>& log) {
+  std::map<std::string, std::shared_ptr<JsonStore>> stores;
+  {
+    std::lock_guard lock(mutex_);
+    stores = stores_;
+  }
+  for (auto& [name, store] : stores)
+    if (auto error = store->save()) log("failed to save store " + name + ": " + *error);
+}
+
+}  // namespace sonvale

@@ -1,0 +1,63 @@
+#pragma once
+// The host's view of the desktop shell: what product logic may ask of the running
+// program. Backends (GTK on Linux) implement it; nothing here names a platform.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sonvale {
+
+class EventBus;
+
+/// A top-level window. Questions may be asked from any thread and answer from state the
+/// backend keeps current; none means the question failed. Requests may also come from
+/// any thread; the backend carries them out on the event loop (at once when made there,
+/// so a question asked right after a request sees its effect), and a failed request is
+/// ignored.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual std::optional<bool> is_visible() const = 0;
+  virtual std::optional<bool> is_minimised() const = 0;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void unminimise() = 0;
+  virtual void focus() = 0;
+};
+
+enum class WindowEvent {
+  CloseRequested,
+  Resized,  // includes minimising and restoring
+  Focused,  // gained or lost
+  ScaleFactorChanged,
+  ThemeChanged,
+  Moved,
+  Destroyed,
+  FileDrop,
+};
+
+/// The running application, as commands, listeners and start-up steps receive it.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  /// The window with this label, or null when none exists.
+  virtual Window* window(std::string_view label) = 0;
+
+  /// Events to and from every listener, host-side and page-side.
+  virtual EventBus& events() = 0;
+
+  /// The per-user application data directory; none when it cannot be determined.
+  virtual std::optional<std::filesystem::path> app_data_dir() const = 0;
+
+  /// Ends the event loop; the process then writes its stores and exits with `code`.
+  /// Callable from any thread.
+  virtual void exit(int code) = 0;
+
+  /// Runs `task` on the event loop thread (soon, not now). Callable from any thread.
+  virtual void run_on_main(std::function<void()> task) = 0;
+};
+
+}  // namespace sonvale

@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sonvale {
+
+// Event names between the tray and the interface.
+inline constexpr const char* kTraySetPlaying = "tray://set_playing";
+inline constexpr const char* kTraySetVolume = "tray://set_volume";
+inline constexpr const char* kTrayLoadPreset = "tray://load_preset";
+inline constexpr const char* kUiPlaying = "ui://playing";
+inline constexpr const char* kUiVolume = "ui://volume";
+inline constexpr const char* kUiPresets = "ui://presets";
+inline constexpr const char* kSoundsDownloadProgress = "sounds://download_progress";
+
+/// One preset as the tray menu sees it.
+struct PresetItem {
+  std::string id;
+  std::string name;
+  bool operator==(const PresetItem&) const = default;
+};
+
+/// The payload of "ui://presets".
+struct UiPresetsPayload {
+  std::vector<PresetItem> presets;
+  std::optional<std::string> selected_id;  // absent and null read the same
+};
+
+/// Reads a "ui://presets" payload. None when it is not valid as a whole: not an object,
+/// "presets" missing or not an array, an item that is not an object or lacks a string
+/// "id" or "name", or a "selectedId" that is neither a string nor null. Other members
+/// are ignored.
+std::optional<UiPresetsPayload> parse_ui_presets_payload(std::string_view json_text);
+
+}  // namespace sonvale

@@ -1,0 +1,27 @@
+#include "window_events.hpp"
+
+#include "tray/tray.hpp"
+
+namespace sonvale {
+
+bool handle_window_event(Shell& shell, Window& window, WindowEvent event) {
+  switch (event) {
+    case WindowEvent::CloseRequested:
+      window.hide();
+      refresh_window_item(shell);
+      return true;
+    case WindowEvent::Resized:
+    case WindowEvent::Focused:
+    case WindowEvent::ScaleFactorChanged:
+    case WindowEvent::ThemeChanged:
+      refresh_window_item(shell);
+      return false;
+    case WindowEvent::Moved:
+    case WindowEvent::Destroyed:
+    case WindowEvent::FileDrop:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace sonvale

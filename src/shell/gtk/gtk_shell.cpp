@@ -1,0 +1,143 @@
+#include "gtk_shell.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "data_dir.hpp"
+#include "document_server.hpp"
+#include "event_bus.hpp"
+#include "json_store.hpp"
+#include "link_opener.hpp"
+#include "main_thread.hpp"
+#include "main_window.hpp"
+#include "page_bridge.hpp"
+#include "schemes.hpp"
+#include "web_view.hpp"
+
+namespace sonvale::gtk {
+namespace {
+
+void open_with_system(const std::string& url) {
+  if (!is_openable_link(url)) return;
+  run_on_main([url] {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) g_clear_error(&error);
+  });
+}
+
+class GtkShell final : public Shell {
+ public:
+  explicit GtkShell(AppSetup setup)
+      : setup_(std::move(setup)),
+        data_dir_(resolve_data_dir(setup_.app_id)),
+        document_(setup_.document, [](const std::string& line) { g_debug("%s", line.c_str()); }),
+        stores_(data_dir_),
+        bridge_(*this, *setup_.commands, stores_, open_with_system) {}
+
+  Window* window(std::string_view label) override {
+    return window_ && label == setup_.main_window.label ? window_.get() : nullptr;
+  }
+  EventBus& events() override { return events_; }
+  std::optional<std::filesystem::path> app_data_dir() const override { return data_dir_; }
+  void exit(int code) override {
+    post_to_main([this, code] {
+      exit_code_ = code;
+      gtk_main_quit();
+    });
+  }
+  void run_on_main(std::function<void()> task) override { post_to_main(std::move(task)); }
+
+  int run() {
+    window_ = std::make_unique<MainWindow>(
+        setup_.main_window.title.c_str(), setup_.main_window.width, setup_.main_window.height,
+        setup_.main_window.resizable, [this](WindowEvent event) {
+          return setup_.on_window_event ? setup_.on_window_event(*this, *window_, event) : false;
+        });
+    set_window_icon();
+
+    WebViewOptions options;
+    options.document = &document_;
+    options.scope_root = [this] { return data_dir_; };
+    options.on_page_message = [this](std::string text) {
+      bridge_.handle(text, [this](std::string reply) { send_to_page(std::move(reply)); });
+    };
+    options.open_link = open_with_system;
+    view_ = std::make_unique<WebView>(std::move(options));
+    gtk_container_add(GTK_CONTAINER(window_->widget()), view_->widget());
+    events_.set_page_sink([this](const std::string& event, const std::string& payload) {
+      send_to_page(PageBridge::event_message(event, payload));
+    });
+    view_->load(kDocumentEntry);
+
+    gtk_widget_show_all(GTK_WIDGET(window_->widget()));
+    window_->focus();
+
+    // The start-up step runs once the loop is up and the window exists.
+    post_to_main([this] {
+      try {
+        if (setup_.on_ready) setup_.on_ready(*this);
+      } catch (const std::exception& error) {
+        std::fprintf(stderr, "sonvale: %s\n", error.what());
+        exit_code_ = 1;
+        gtk_main_quit();
+      }
+    });
+    gtk_main();
+
+    events_.set_page_sink(nullptr);
+    stores_.save_all([](const std::string& line) { std::fprintf(stderr, "sonvale: %s\n", line.c_str()); });
+    return exit_code_;
+  }
+
+ private:
+  void send_to_page(std::string message) {
+    post_to_main([this, message = std::move(message)] {
+      if (view_) view_->deliver(message);
+    });
+  }
+
+  void set_window_icon() {
+    auto served = document_.serve("/favicon.png");
+    if (!served || served->path != "favicon.png") return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    if (gdk_pixbuf_loader_write(loader, served->body.data(), served->body.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+      gtk_window_set_icon(window_->widget(), gdk_pixbuf_loader_get_pixbuf(loader));
+    }
+    g_object_unref(loader);
+  }
+
+  AppSetup setup_;
+  std::optional<std::filesystem::path> data_dir_;
+  DocumentServer document_;
+  StoreRegistry stores_;
+  EventBus events_;
+  PageBridge bridge_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<WebView> view_;
+  int exit_code_ = 0;
+};
+
+}  // namespace
+
+int run(AppSetup setup, int argc, char** argv) {
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "sonvale: cannot open a display\n");
+    return 1;
+  }
+  g_set_prgname(setup.app_id.c_str());
+  g_set_application_name("Sonvale");
+  // The shell lives until the process ends: commands may still be running on worker
+  // threads when the loop stops, and the process leaves without waiting for them.
+  auto* shell = new GtkShell(std::move(setup));
+  const int code = shell->run();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace sonvale::gtk

@@ -1,0 +1,156 @@
+#include "web_view.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "app_config.hpp"
+#include "schemes.hpp"
+
+namespace sonvale::gtk {
+namespace {
+
+constexpr const char* kHandlerName = "sonvale";
+
+// Injected into the app's own document only, before its scripts run. The page's host
+// module finds the channel here; other pages never get it.
+constexpr const char* kBridgeScript = R"JS(
+(() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sonvale;
+  if (!handler || window.__SONVALE_HOST__) return;
+  const bridge = { post: (text) => handler.postMessage(String(text)), receive: null };
+  Object.defineProperty(window, '__SONVALE_HOST__', { value: bridge, writable: false, configurable: false });
+})();
+)JS";
+
+void finish_evaluation(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value) g_object_unref(value);
+  g_clear_error(&error);
+}
+
+}  // namespace
+
+WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
+  // An ephemeral data manager: the page keeps nothing of its own on disk; the app's
+  // state lives in its store file.
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+  context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  register_schemes(context_, *options_.document, options_.scope_root);
+
+  content_ = webkit_user_content_manager_new();
+  g_signal_connect(content_, "script-message-received::sonvale", G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler(content_, kHandlerName);
+  const std::string allow = std::string(kDocumentOrigin) + "/*";
+  const char* allow_list[] = {allow.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+
+  // The tray starts playback without a click in the window: audio must not wait for a gesture.
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+
+  bool automated = false;
+#ifdef SONVALE_AUTOMATION
+  // Test builds only: WebDriver starts the program with an inspector server set.
+  automated = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+  if (automated) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+#endif
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_,
+                                       "website-policies", policies, "is-controlled-by-automation", automated,
+                                       nullptr));
+  g_object_unref(policies);
+  g_object_ref_sink(view_);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_developer_extras(settings, std::getenv("SONVALE_DEVTOOLS") != nullptr);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+}
+
+WebView::~WebView() {
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(content_, this);
+  g_object_unref(view_);
+  g_object_unref(content_);
+  g_object_unref(context_);
+}
+
+void WebView::load(const char* uri) { webkit_web_view_load_uri(view_, uri); }
+
+void WebView::deliver(const std::string& message_json) {
+  // Only the app's own document receives host messages.
+  if (!is_document_uri(webkit_web_view_get_uri(view_))) return;
+  const std::string literal = nlohmann::json(message_json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string code = "window.__SONVALE_HOST__ && typeof window.__SONVALE_HOST__.receive === 'function' && "
+                           "window.__SONVALE_HOST__.receive(" + literal + ");";
+  webkit_web_view_evaluate_javascript(view_, code.c_str(), static_cast<gssize>(code.size()), nullptr, nullptr, nullptr,
+                                      finish_evaluation, nullptr);
+}
+
+void WebView::on_script_message(WebKitUserContentManager*, JSCValue* value, gpointer self) {
+  auto* view = static_cast<WebView*>(self);
+  if (!is_document_uri(webkit_web_view_get_uri(view->view_))) return;
+  if (!jsc_value_is_string(value)) return;
+  char* text = jsc_value_to_string(value);
+  std::string message(text ? text : "");
+  g_free(text);
+  if (view->options_.on_page_message) view->options_.on_page_message(std::move(message));
+}
+
+gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self) {
+  auto* view = static_cast<WebView*>(self);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // The view never leaves the app's document: web links go to the system's handler,
+  // everything else is dropped. Frames may show about:blank and nothing foreign.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      (is_document_uri(uri) || (uri && std::strcmp(uri, "about:blank") == 0))) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (uri && view->options_.open_link) view->options_.open_link(uri);
+  return TRUE;
+}
+
+void WebView::on_web_process_terminated(WebKitWebView* web_view, WebKitWebProcessTerminationReason reason, gpointer) {
+  // A crashed web process would leave a blank window; start the document again.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  std::fprintf(stderr, "sonvale: the web process ended unexpectedly; reloading the interface\n");
+  webkit_web_view_load_uri(web_view, kDocumentEntry);
+}
+
+#ifdef SONVALE_AUTOMATION
+void WebView::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "sonvale");
+  int major = 0, minor = 0, micro = 0;
+  std::sscanf(std::string(config::kVersion).c_str(), "%d.%d.%d", &major, &minor, &micro);
+  webkit_application_info_set_version(info, major, minor, micro);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
+}
+
+WebKitWebView* WebView::on_automation_create_view(WebKitAutomationSession*, gpointer self) {
+  return static_cast<WebView*>(self)->view_;
+}
+#endif
+
+}  // namespace sonvale::gtk
