@@ -1,0 +1,33 @@
+// Builders for the reader's error texts, so every failure reads the same way.
+#pragma once
+
+#include <string>
+
+#include "sonvale/zip/archive.hpp"
+
+namespace sonvale::zip {
+
+inline Error invalid_archive(const std::string& detail) {
+    return Error(Error::Kind::invalid_archive, "invalid Zip archive: " + detail);
+}
+
+inline Error unsupported_archive(const std::string& detail) {
+    return Error(Error::Kind::unsupported_archive, "unsupported Zip archive: " + detail);
+}
+
+inline Error io_error(const std::string& detail) {
+    return Error(Error::Kind::io, "i/o error: " + detail);
+}
+
+inline Error corrupt_data(const std::string& description) {
+    return Error(Error::Kind::corrupt_data, description);
+}
+
+inline Error checksum_mismatch() {
+    return Error(Error::Kind::checksum, "Invalid checksum");
+}
+
+// The operating system's message for errno_value followed by " (os error N)".
+Error os_error(int errno_value);
+
+}  // namespace sonvale::zip

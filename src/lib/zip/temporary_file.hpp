@@ -1,0 +1,30 @@
+// A file written under a temporary name and renamed into place only when
+// complete, so a failure never leaves half a file where a whole one belongs.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace sonvale::zip {
+
+class TemporaryFile {
+public:
+    // Creates a new, empty file with a random hidden name in directory.
+    explicit TemporaryFile(const std::filesystem::path& directory);
+    // Removes the file unless it was renamed into place.
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    void write(const std::byte* data, std::size_t size);
+    // Closes the file and renames it over target; a symbolic link at target is
+    // replaced, not followed.
+    void commit(const std::filesystem::path& target);
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+}  // namespace sonvale::zip
