@@ -1,4 +1,19 @@
+import './styles/app.css';
 import { render } from 'preact';
+import { MixerController } from './controller/MixerController';
+import { App } from './views/App';
 
-// Placeholder view until the mixer's views land.
-render(<main class="app">Sonvale</main>, document.getElementById('root')!);
+// The page has exactly one controller; it lives as long as the page.
+const controller = new MixerController();
+const root = document.getElementById('root')!;
+controller.start();
+render(<App controller={controller} />, root);
+
+window.addEventListener(
+  'pagehide',
+  () => {
+    render(null, root);
+    controller.dispose();
+  },
+  { once: true },
+);

@@ -1,0 +1,99 @@
+import { useEffect, useMemo, useState } from 'preact/hooks';
+import type { MixerController } from '../controller/MixerController';
+import { CategorySidebar, labelOf } from './CategorySidebar';
+import { MixerPanel } from './MixerPanel';
+import { SoundGrid } from './SoundGrid';
+import { SoundLibraryBanner } from './SoundLibraryBanner';
+
+/** The controller's view: the sound-library banner, then the three columns. */
+export function App({ controller }: { controller: MixerController }) {
+  const state = useControllerState(controller);
+  const actions = useMemo(() => bindActions(controller), [controller]);
+  const { groups, selectedCategory, categoryLabels } = state;
+  const sounds = useMemo(() => groups.find(([key]) => key === selectedCategory)?.[1] ?? [], [groups, selectedCategory]);
+
+  return (
+    <main class="app">
+      {state.isDesktopHost && !state.soundsInstalled && (
+        <SoundLibraryBanner
+          downloading={state.downloading}
+          downloadError={state.downloadError}
+          downloadProgress={state.downloadProgress}
+          onInstallSounds={actions.onInstallSounds}
+        />
+      )}
+      <div class="mainLayout">
+        <CategorySidebar
+          categories={groups}
+          selectedCategory={selectedCategory}
+          onSelectCategory={actions.onSelectCategory}
+          categoryLabels={categoryLabels}
+        />
+        {/* Keyed by category so every switch draws a fresh grid: its fade-in plays again
+            and no focus or hover carries over from the previous category. */}
+        <SoundGrid
+          key={selectedCategory}
+          sounds={sounds}
+          categoryName={labelOf(categoryLabels, selectedCategory)}
+          trackCount={state.tracks.length}
+          trackBySoundId={state.trackBySoundId}
+          isPlaying={state.playing}
+          onAddSound={actions.onAddSound}
+          onRemoveTrack={actions.onRemoveTrack}
+        />
+        <MixerPanel
+          tracks={state.tracks}
+          playing={state.playing}
+          onUpdateVolume={actions.onUpdateVolume}
+          onRemoveTrack={actions.onRemoveTrack}
+          onTogglePlay={actions.onTogglePlay}
+          onClearMix={actions.onClearMix}
+          presets={state.presets}
+          onSavePreset={actions.onSavePreset}
+          onLoadPreset={actions.onLoadPreset}
+          onDeletePreset={actions.onDeletePreset}
+          sleepRemainingMs={state.sleepRemainingMs}
+          sleepFading={state.sleepFading}
+          onStartSleepTimer={actions.onStartSleepTimer}
+          onCancelSleepTimer={actions.onCancelSleepTimer}
+        />
+      </div>
+    </main>
+  );
+}
+
+/** The controller's current snapshot, redrawn whenever it publishes a new one. */
+function useControllerState(controller: MixerController) {
+  const [state, setState] = useState(() => controller.getState());
+  useEffect(() => {
+    const unsubscribe = controller.subscribe(() => setState(controller.getState()));
+    // A change between the first draw and the subscription would otherwise be missed.
+    setState(controller.getState());
+    return unsubscribe;
+  }, [controller]);
+  return state;
+}
+
+/** The controller's operations as the views' callbacks, made once per controller. */
+function bindActions(controller: MixerController) {
+  return {
+    onSelectCategory: (key: string) => controller.selectCategory(key),
+    onAddSound: (soundId: string) => inBackground(controller.addSound(soundId)),
+    onRemoveTrack: (trackId: string) => controller.removeFromMix(trackId),
+    onUpdateVolume: (trackId: string, volume: number) => controller.updateVolume(trackId, volume),
+    onTogglePlay: () => inBackground(controller.togglePlay()),
+    onClearMix: () => controller.clearMix(),
+    onSavePreset: (name: string) => controller.savePreset(name),
+    onLoadPreset: (presetId: string) => inBackground(controller.loadPreset(presetId)),
+    onDeletePreset: (presetId: string) => controller.deletePreset(presetId),
+    onStartSleepTimer: (minutes: number) => controller.startSleepTimer(minutes),
+    onCancelSleepTimer: () => controller.cancelSleepTimer(),
+    onInstallSounds: () => inBackground(controller.installSounds()),
+  };
+}
+
+// The user is shown no failure of these operations (a sound that cannot load simply
+// stays out of the mix), so a rejection is dropped rather than left unhandled.
+function inBackground(result: unknown): void {
+  if (result instanceof Promise) result.catch(() => {});
+}

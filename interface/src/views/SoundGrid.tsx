@@ -1,0 +1,38 @@
+import { SoundCard } from './SoundCard';
+import type { SoundDefinition, Track } from './types';
+
+export interface SoundGridProps {
+  sounds: readonly SoundDefinition[];
+  categoryName: string;
+  trackCount: number;
+  trackBySoundId: ReadonlyMap<string, Track>;
+  isPlaying: boolean;
+  onAddSound: (soundId: string) => void;
+  onRemoveTrack: (trackId: string) => void;
+}
+
+/** The sounds of the selected category as cards; a card puts its sound into the mix or takes it out. */
+export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, isPlaying, onAddSound, onRemoveTrack }: SoundGridProps) {
+  return (
+    <div class="soundGridContainer">
+      <header class="categoryTitle">
+        <h2 class="categoryTitleText">{categoryName}</h2>
+        <p class="categoryTitleHint">{trackCount === 0 ? '未选择声音' : `已选择 ${trackCount} 个声音`}</p>
+      </header>
+      <div class="soundGrid">
+        {sounds.map((sound) => {
+          const track = trackBySoundId.get(sound.id);
+          return (
+            <SoundCard
+              key={sound.id}
+              name={sound.name}
+              active={track !== undefined}
+              playing={isPlaying}
+              onToggle={() => (track ? onRemoveTrack(track.trackId) : onAddSound(sound.id))}
+            />
+          );
+        })}
+      </div>
+    </div>
+  );
+}
