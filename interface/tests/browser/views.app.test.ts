@@ -1,0 +1,403 @@
+// The built interface in real Chromium, outside the desktop host: what the user sees
+// at start and what clicks and keys on the sidebar, the cards and the mixer panel do.
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, serveDirectory, type StaticServer } from './chromium';
+import { assertBuilt, DIST_DIR, openApp, stateDocument, type OpenOptions } from './viewsFixtures/openApp';
+
+let browser: Browser;
+let server: StaticServer;
+
+beforeAll(async () => {
+  assertBuilt();
+  server = await serveDirectory(DIST_DIR);
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function withApp(options: OpenOptions, body: (page: Page) => Promise<void>): Promise<void> {
+  const { context, page, errors } = await openApp(browser, server.url, options);
+  try {
+    await body(page);
+    expect(errors).toEqual([]);
+  } finally {
+    await context.close();
+  }
+}
+
+const texts = (page: Page, selector: string) => page.locator(selector).allTextContents();
+const classesOf = (page: Page, selector: string) => page.locator(selector).evaluateAll((els) => els.map((el) => el.className));
+
+describe('sidebar and sound grid', () => {
+  test('at start: nine categories in order, Nature selected with its twelve cards, empty mix', async () => {
+    await withApp({}, async (page) => {
+      const sidebar = page.locator('.categorySidebar');
+      expect(await sidebar.getAttribute('role')).toBe('tablist');
+      expect(await sidebar.getAttribute('aria-label')).toBe('声音分类');
+      const labels = ['自然', '雨声', '动物', '城市', '场所', '交通', '物件', '噪声', '音调'];
+      expect(await texts(page, '.categoryButton')).toEqual(labels);
+      expect(await page.locator('.categoryButton').evaluateAll((els) => els.map((el) => el.getAttribute('title')))).toEqual(labels);
+      expect(await page.locator('.categoryButton').evaluateAll((els) => els.map((el) => el.getAttribute('aria-pressed')))).toEqual([
+        'true', 'false', 'false', 'false', 'false', 'false', 'false', 'false', 'false',
+      ]);
+      expect((await classesOf(page, '.categoryButton'))[0]).toBe('categoryButton categoryButtonActive');
+      expect(await page.locator('.categoryButton[type="button"] > .iconContainer > svg').count()).toBe(9);
+
+      expect(await page.locator('.categoryTitleText').textContent()).toBe('自然');
+      expect(await page.locator('.categoryTitleHint').textContent()).toBe('未选择声音');
+      expect(await texts(page, '.soundCardName')).toEqual([
+        '溪流', '海浪', '篝火', '微风', '呼啸的风', '林间风声', '水滴', '丛林', '瀑布', '踩碎石', '踩落叶', '踩雪',
+      ]);
+      const card = page.locator('.soundCard').first();
+      expect([await card.getAttribute('role'), await card.getAttribute('tabindex')]).toEqual(['button', '0']);
+
+      // An empty mix: the hint in the panel, no play/clear row, saving disabled, the timer offered.
+      expect(await page.locator('.mixerTitle').textContent()).toBe('混音台');
+      expect(await page.locator('.mixerEmpty p').textContent()).toBe('从左侧选择声音以开始混音');
+      expect(await page.locator('.mixerControls').count()).toBe(0);
+      expect(await page.locator('.mixerSectionAction').isDisabled()).toBe(true);
+      expect(await page.locator('.presetEmpty').textContent()).toBe('暂无预设');
+      expect(await page.locator('.sleepTimerStatus').textContent()).toBe('未开启');
+      expect(await page.locator('.sleepTimerInput').inputValue()).toBe('60');
+      // Outside the desktop host there is no banner.
+      expect(await page.locator('.assetsBanner').count()).toBe(0);
+    });
+  });
+
+  test('each category draws its icon from the fixed line drawings', async () => {
+    await withApp({}, async (page) => {
+      const drawings = await page.locator('.categoryButton svg').evaluateAll((svgs) =>
+        svgs.map((svg) => ({
+          box: [svg.getAttribute('viewBox'), svg.getAttribute('fill'), svg.getAttribute('stroke'), svg.getAttribute('stroke-width')],
+          shapes: [...svg.children].map((shape) =>
+            shape.tagName === 'path' ? shape.getAttribute('d') : `circle ${shape.getAttribute('cx')} ${shape.getAttribute('cy')} ${shape.getAttribute('r')}`,
+          ),
+        })),
+      );
+      for (const drawing of drawings) expect(drawing.box).toEqual(['0 0 24 24', 'none', 'currentColor', '2']);
+      expect(drawings.map((drawing) => drawing.shapes)).toEqual([
+        ['M12 2l-6 9h12l-6-9z', 'M8 11l-5 8h18l-5-8', 'M12 19v3'],
+        ['M4 12a8 8 0 0116 0', 'M6 12v1a6 6 0 006 6 6 6 0 006-6v-1', 'M9 20l-1 2', 'M15 20l1 2'],
+        [
+          'M8 11c-1.1 0-2 .9-2 2 0 1.6 1.2 2.8 2.8 2.8h.4',
+          'M16 11c1.1 0 2 .9 2 2 0 1.6-1.2 2.8-2.8 2.8h-.4',
+          'M12 12c-2.2 0-4 1.8-4 4 0 1.7 1.3 3 3 3h2c1.7 0 3-1.3 3-3 0-2.2-1.8-4-4-4z',
+        ],
+        ['M4 20V8l8-4 8 4v12', 'M9 20v-6h6v6'],
+        ['M12 21s7-4.5 7-11a7 7 0 10-14 0c0 6.5 7 11 7 11z', 'M12 10a2 2 0 100-4 2 2 0 000 4z'],
+        ['M5 16l1-9h12l1 9', 'M7 16a2 2 0 104 0', 'M13 16a2 2 0 104 0', 'M5 16h14'],
+        ['M4 8h16v8H4z', 'M6 10h2M10 10h2M14 10h2', 'M6 14h12'],
+        ['M4 12h3l2-4 3 8 2-4h4', 'M4 20h16'],
+        ['M9 18V5l12-2v13', 'circle 6 18 3', 'circle 18 16 3'],
+      ]);
+    });
+  });
+
+  test('picking a category draws a fresh grid that fades in; picking it again changes nothing', async () => {
+    await withApp({}, async (page) => {
+      await page.evaluate(() => ((document.querySelector('.soundGridContainer') as HTMLElement).dataset.old = 'yes'));
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      expect(await page.locator('.categoryButtonActive').textContent()).toBe('噪声');
+      expect(await page.locator('.categoryButton', { hasText: '自然' }).getAttribute('aria-pressed')).toBe('false');
+      expect(await page.locator('.categoryTitleText').textContent()).toBe('噪声');
+      expect(await texts(page, '.soundCardName')).toEqual(['白噪声', '粉噪声', '棕噪声']);
+      expect(await page.locator('.soundGridContainer[data-old]').count()).toBe(0);
+      const fade = await page.locator('.soundGrid').evaluate((el) => {
+        const style = getComputedStyle(el);
+        return [style.animationName, style.animationDuration, style.animationTimingFunction];
+      });
+      expect(fade).toEqual(['fadeIn', '0.3s', 'ease-out']);
+
+      await page.evaluate(() => ((document.querySelector('.soundGridContainer') as HTMLElement).dataset.old = 'yes'));
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      expect(await page.locator('.soundGridContainer[data-old]').count()).toBe(1);
+    });
+  });
+
+  test('a click on a card adds its sound and lights the card; a second click takes it out', async () => {
+    await withApp({}, async (page) => {
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      const card = page.locator('.soundCard', { hasText: '粉噪声' });
+      await card.click();
+      await page.waitForSelector('.mixerTrack');
+      await page.waitForSelector('.soundCardPlaying');
+      expect(await card.getAttribute('class')).toBe('soundCard soundCardActive soundCardPlaying');
+      expect(await page.locator('.categoryTitleHint').textContent()).toBe('已选择 1 个声音');
+      expect(await texts(page, '.mixerTrackName')).toEqual(['粉噪声']);
+      expect(await texts(page, '.mixerTrackVolume')).toEqual(['35%']);
+      expect(await page.locator('.playButton').textContent()).toBe('暂停');
+
+      await card.click();
+      await page.waitForSelector('.mixerEmpty');
+      expect(await card.getAttribute('class')).toBe('soundCard');
+      expect(await page.locator('.categoryTitleHint').textContent()).toBe('未选择声音');
+    });
+  });
+
+  test('Enter and Space toggle a focused card without scrolling; other keys do nothing', async () => {
+    await withApp({ width: 800, height: 420 }, async (page) => {
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.evaluate(() => {
+        addEventListener('keydown', (event) => ((window as unknown as { lastKeyPrevented: boolean }).lastKeyPrevented = event.defaultPrevented));
+      });
+      const card = page.locator('.soundCard', { hasText: '白噪声' });
+      await card.focus();
+      await page.keyboard.press('Space');
+      await page.waitForSelector('.mixerTrack');
+      expect(await page.evaluate(() => (window as unknown as { lastKeyPrevented: boolean }).lastKeyPrevented)).toBe(true);
+      expect(await card.getAttribute('class')).toContain('soundCardActive');
+
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('.mixerEmpty');
+      expect(await card.getAttribute('class')).toBe('soundCard');
+
+      await page.keyboard.press('a');
+      await page.keyboard.press('Escape');
+      await page.waitForTimeout(100);
+      expect(await page.locator('.mixerTrack').count()).toBe(0);
+
+      // In a long grid, Space on a card leaves the grid where it was.
+      await page.locator('.categoryButton', { hasText: '物件' }).click();
+      const grid = page.locator('.soundGridContainer');
+      expect(await grid.evaluate((el) => el.scrollHeight > el.clientHeight)).toBe(true);
+      await page.locator('.soundCard').first().focus();
+      await page.keyboard.press('Space');
+      await page.waitForTimeout(200);
+      expect(await grid.evaluate((el) => el.scrollTop)).toBe(0);
+      expect(await page.evaluate(() => scrollY)).toBe(0);
+    });
+  });
+});
+
+describe('mixer panel', () => {
+  const mix = stateDocument([
+    { trackId: 't-white', soundId: 'noise_white', volume: 0.35 },
+    { trackId: 't-brown', soundId: 'noise_brown', volume: 0.555 },
+    { trackId: 't-river', soundId: 'nature_river', volume: 0.18000000715255737 },
+  ]);
+
+  test('a restored mix: rows in mix order with rounded percentages, remove buttons and sliders; cards lit but still', async () => {
+    await withApp({ storedState: mix }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声', '棕噪声', '溪流']);
+      expect(await texts(page, '.mixerTrackVolume')).toEqual(['35%', '56%', '18%']);
+      const sliders = await page.locator('.volumeSlider').evaluateAll((els) =>
+        els.map((el) => {
+          const input = el as HTMLInputElement;
+          return [input.type, input.min, input.max, input.step, input.value, input.style.getPropertyValue('--volume-progress')];
+        }),
+      );
+      expect(sliders).toEqual([
+        ['range', '0', '1', '0.01', '0.35', '35%'],
+        ['range', '0', '1', '0.01', '0.56', '55.50000000000001%'],
+        ['range', '0', '1', '0.01', '0.18', '18.000000715255737%'],
+      ]);
+      const remove = page.locator('.mixerTrackRemove').first();
+      expect([await remove.getAttribute('title'), await remove.getAttribute('aria-label')]).toEqual(['移除', '移除 白噪声']);
+      expect(await remove.locator('svg path').getAttribute('d')).toBe('M18 6L6 18M6 6l12 12');
+      expect(await page.locator('.categoryTitleHint').textContent()).toBe('已选择 3 个声音');
+      // Paused: the river card is lit but does not glow.
+      expect(await page.locator('.soundCard', { hasText: '溪流' }).getAttribute('class')).toBe('soundCard soundCardActive');
+      expect(await page.locator('.playButton').textContent()).toBe('播放');
+      expect(await page.locator('.clearButton').textContent()).toBe('清除');
+    });
+  });
+
+  test('moving a slider changes the volume at every step and the percentage follows', async () => {
+    await withApp({ storedState: mix }, async (page) => {
+      const slider = page.locator('.volumeSlider').first();
+      await slider.focus();
+      for (const expected of ['36%', '37%']) {
+        await page.keyboard.press('ArrowRight');
+        expect(await page.locator('.mixerTrackVolume').first().textContent()).toBe(expected);
+      }
+      expect(await slider.evaluate((el) => (el as HTMLInputElement).style.getPropertyValue('--volume-progress'))).toBe('37%');
+      await slider.fill('0.8');
+      expect(await page.locator('.mixerTrackVolume').first().textContent()).toBe('80%');
+    });
+  });
+
+  test('play and pause switch the label and the cards’ glow; clear empties the mix and the remove button drops one track', async () => {
+    // Only synthesised sounds: a plain browser has no sound library for the recordings.
+    const synthesised = stateDocument([
+      { trackId: 't-white', soundId: 'noise_white', volume: 0.35 },
+      { trackId: 't-brown', soundId: 'noise_brown', volume: 0.555 },
+      { trackId: 't-tone', soundId: 'tone_432', volume: 0.1 },
+    ]);
+    await withApp({ storedState: synthesised }, async (page) => {
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      const white = page.locator('.soundCard', { hasText: '白噪声' });
+      await page.locator('.playButton').click();
+      await page.waitForSelector('.playButton:text("暂停")');
+      expect(await white.getAttribute('class')).toBe('soundCard soundCardActive soundCardPlaying');
+      const glow = await white.evaluate((el) => {
+        const style = getComputedStyle(el);
+        return [style.animationName, style.animationDuration, style.animationIterationCount, style.borderTopWidth];
+      });
+      expect(glow).toEqual(['breathing-glow', '2s', 'infinite', '2px']);
+
+      await page.locator('.playButton').click();
+      await page.waitForSelector('.playButton:text("播放")');
+      expect(await white.getAttribute('class')).toBe('soundCard soundCardActive');
+      expect(await white.evaluate((el) => getComputedStyle(el).animationName)).toBe('none');
+
+      await page.locator('.mixerTrackRemove').nth(1).click();
+      expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声', '纯音 432Hz']);
+      await page.locator('.clearButton').click();
+      await page.waitForSelector('.mixerEmpty');
+      expect(await page.locator('.mixerControls').count()).toBe(0);
+      expect(await page.locator('.soundCardActive').count()).toBe(0);
+    });
+  });
+});
+
+describe('presets', () => {
+  const preset = (id: string, name: string, updatedAt: number, soundIds: string[]) => ({
+    id,
+    name,
+    tracks: soundIds.map((soundId) => ({ soundId, volume: 0.3 })),
+    createdAt: 1,
+    updatedAt,
+  });
+
+  test('the list is ordered by last use, counts every stored sound, and loads and deletes by row', async () => {
+    const state = stateDocument(
+      [],
+      [
+        preset('a', '甲', 1000, ['noise_white']),
+        preset('b', '乙', 3000, ['noise_pink', 'not_in_the_catalogue']),
+        preset('c', '丙', 3000, ['noise_brown', 'noise_white', 'tone_432']),
+      ],
+    );
+    await withApp({ storedState: state }, async (page) => {
+      await page.waitForSelector('.presetRow');
+      // Equal times keep the list's own order.
+      expect(await texts(page, '.presetName')).toEqual(['乙', '丙', '甲']);
+      expect(await texts(page, '.presetMeta')).toEqual(['2 个声音', '3 个声音', '1 个声音']);
+      const load = page.locator('.presetLoad').first();
+      expect([await load.getAttribute('type'), await load.getAttribute('title')]).toEqual(['button', '加载预设']);
+      const remove = page.locator('.presetDelete').first();
+      expect([await remove.getAttribute('title'), await remove.getAttribute('aria-label')]).toEqual(['删除预设', '删除预设 乙']);
+
+      await page.locator('.presetLoad', { hasText: '甲' }).click();
+      await page.waitForSelector('.mixerTrack');
+      expect(await texts(page, '.presetName')).toEqual(['甲', '乙', '丙']);
+      expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声']);
+
+      await page.locator('.presetDelete').nth(1).click();
+      expect(await texts(page, '.presetName')).toEqual(['甲', '丙']);
+      // Deleting does not touch the mix.
+      expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声']);
+    });
+  });
+
+  test('the save dialog: default name, focus, disabled save for blank names, Enter saves a trimmed name', async () => {
+    const state = stateDocument([{ trackId: 't1', soundId: 'noise_white', volume: 0.35 }]);
+    await withApp({ storedState: state }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      const action = page.locator('.mixerSectionAction');
+      expect([await action.textContent(), await action.isDisabled()]).toEqual(['保存', false]);
+      await action.click();
+
+      const dialog = page.locator('.dialogOverlay');
+      expect([await dialog.getAttribute('role'), await dialog.getAttribute('aria-modal'), await dialog.getAttribute('aria-label')]).toEqual([
+        'dialog', 'true', '保存预设',
+      ]);
+      expect(await page.locator('.dialogTitle').textContent()).toBe('保存预设');
+      const input = page.locator('.dialogInput');
+      expect(await input.evaluate((el) => el === document.activeElement)).toBe(true);
+      expect(await input.getAttribute('placeholder')).toBe('预设名称');
+      const expectedName = await page.evaluate(() => `预设 ${new Date().toLocaleString()}`);
+      expect((await input.inputValue()).slice(0, 6)).toBe(expectedName.slice(0, 6));
+      expect(await texts(page, '.dialogActions button')).toEqual(['取消', '保存']);
+
+      const save = page.locator('.dialogButtonPrimary');
+      expect(await save.getAttribute('type')).toBe('submit');
+      await input.fill('');
+      expect(await save.isDisabled()).toBe(true);
+      await input.fill('   ');
+      expect(await save.isDisabled()).toBe(true);
+      await input.press('Enter');
+      expect(await dialog.count()).toBe(1);
+
+      await input.fill('  晚间  ');
+      expect(await save.isDisabled()).toBe(false);
+      await input.press('Enter');
+      expect(await dialog.count()).toBe(0);
+      expect(await texts(page, '.presetName')).toEqual(['晚间']);
+      expect(await texts(page, '.presetMeta')).toEqual(['1 个声音']);
+    });
+  });
+
+  test('the overlay and the cancel button close the dialog; a click in its panel does not; reopening offers a fresh default name', async () => {
+    const state = stateDocument([{ trackId: 't1', soundId: 'noise_white', volume: 0.35 }]);
+    await withApp({ storedState: state }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.mixerSectionAction').click();
+      await page.locator('.dialogInput').fill('草稿');
+      await page.locator('.dialogTitle').click();
+      expect(await page.locator('.dialogOverlay').count()).toBe(1);
+      await page.locator('.dialogOverlay').click({ position: { x: 5, y: 5 } });
+      expect(await page.locator('.dialogOverlay').count()).toBe(0);
+
+      await page.locator('.mixerSectionAction').click();
+      expect(await page.locator('.dialogInput').inputValue()).toMatch(/^预设 /);
+      await page.locator('.dialogButton').click();
+      expect(await page.locator('.dialogOverlay').count()).toBe(0);
+      expect(await page.locator('.presetRow').count()).toBe(0);
+    });
+  });
+});
+
+describe('sleep timer', () => {
+  test('a fixed duration counts down and offers only the cancel button until cancelled', async () => {
+    await withApp({}, async (page) => {
+      const controls = page.locator('.sleepTimerControls');
+      expect(await texts(page, '.sleepTimerControls button')).toEqual(['15 分钟', '30 分钟', '计时']);
+      expect(await page.locator('.sleepTimerControls .sleepTimerInput').count()).toBe(1);
+      await page.locator('.sleepTimerButton', { hasText: '15 分钟' }).click();
+      expect(await page.locator('.sleepTimerStatus').textContent()).toMatch(/^剩余 (15:00|14:59)$/);
+      await page.waitForFunction(() => document.querySelector('.sleepTimerStatus')?.textContent === '剩余 14:59');
+      expect(await texts(page, '.sleepTimerControls button')).toEqual(['取消定时器']);
+      expect(await controls.locator('.sleepTimerButtonDanger').count()).toBe(1);
+
+      await page.locator('.sleepTimerButtonDanger').click();
+      expect(await page.locator('.sleepTimerStatus').textContent()).toBe('未开启');
+      expect(await page.locator('.sleepTimerInput').inputValue()).toBe('60');
+    });
+  });
+
+  test('the custom field keeps digits only, limits the minutes, and starts on Enter or the button', async () => {
+    await withApp({}, async (page) => {
+      const field = page.locator('.sleepTimerInput');
+      const start = page.locator('.sleepTimerStartButton');
+      expect(await field.getAttribute('inputmode')).toBe('numeric');
+      expect(await field.getAttribute('autocomplete')).toBe('off');
+      expect(await field.getAttribute('placeholder')).toBe('自定义分钟');
+      expect(await field.getAttribute('aria-label')).toBe('自定义睡眠定时器分钟数，回车或点击开始');
+
+      await field.fill('');
+      expect(await start.isDisabled()).toBe(true);
+      await field.pressSequentially('a1b2');
+      expect(await field.inputValue()).toBe('12');
+      await field.press('x');
+      expect(await field.inputValue()).toBe('12');
+
+      await field.fill('0');
+      expect(await start.isDisabled()).toBe(false);
+      await field.press('Enter');
+      expect(await page.locator('.sleepTimerStatus').textContent()).toMatch(/^剩余 (1:00|0:59)$/);
+      await page.locator('.sleepTimerButtonDanger').click();
+      // The text typed before the start comes back with the controls.
+      expect(await field.inputValue()).toBe('0');
+
+      await field.fill('2000');
+      await start.click();
+      expect(await page.locator('.sleepTimerStatus').textContent()).toMatch(/^剩余 (1440:00|1439:59)$/);
+    });
+  });
+});
