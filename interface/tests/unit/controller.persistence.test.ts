@@ -1,0 +1,166 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { UI_PRESETS } from '../../src/host/trayContract';
+import { settle, startController } from './support/harness';
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+const preset = { id: 'p1', name: 'Mixed', tracks: [{ soundId: 'gone_sound', volume: 0.2 }], createdAt: 5, updatedAt: 6 };
+const defaultDocument = { version: 1, globalVolume: 0.6, presets: [], mix: [] };
+
+describe('inside the host', () => {
+  it('writes the default document 250 ms after a first start, and nothing before', async () => {
+    const h = await startController();
+    expect(h.host.openedStores).toEqual(['sonvale.v1.json']);
+    await vi.advanceTimersByTimeAsync(249);
+    expect(h.host.writes).toBe(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(h.host.file.state).toEqual(defaultDocument);
+    expect(h.host.openedStores).toHaveLength(1);
+  });
+
+  it('drops unknown sounds from the mix but keeps them in presets, and keeps a volume of 1.4', async () => {
+    const h = await startController({
+      file: {
+        state: {
+          version: 1,
+          globalVolume: 1.4,
+          presets: [preset],
+          mix: [
+            { trackId: 't1', soundId: 'gone_sound', volume: 0.5 },
+            { trackId: 't2', soundId: 'noise_white', volume: 0.25 },
+          ],
+        },
+      },
+    });
+    const state = h.controller.getState();
+    expect(state.globalVolume).toBe(1.4);
+    expect(h.engine().masterGain).toBe(1);
+    expect(state.tracks).toEqual([{ trackId: 't2', soundId: 'noise_white', name: '白噪声', volume: 0.25 }]);
+    expect(state.presets).toEqual([preset]);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(h.host.file.state).toEqual({
+      version: 1,
+      globalVolume: 1.4,
+      presets: [preset],
+      mix: [{ trackId: 't2', soundId: 'noise_white', volume: 0.25 }],
+    });
+  });
+
+  it('writes once, 250 ms after the last of a burst of changes', async () => {
+    const h = await startController({
+      file: { state: { ...defaultDocument, mix: [{ trackId: 't', soundId: 'noise_white', volume: 0.5 }] } },
+    });
+    await vi.advanceTimersByTimeAsync(250);
+    const before = h.host.writes;
+    for (let i = 0; i < 30; i++) {
+      h.controller.updateVolume('t', i / 100);
+      await vi.advanceTimersByTimeAsync(100);
+    }
+    expect(h.host.writes).toBe(before);
+    await vi.advanceTimersByTimeAsync(150);
+    expect(h.host.writes).toBe(before + 1);
+    expect((h.host.file.state as { mix: { volume: number }[] }).mix[0].volume).toBe(0.29);
+  });
+
+  it('does not write on changes of playing, category or sleep timer', async () => {
+    const h = await startController({
+      file: { state: { ...defaultDocument, mix: [{ trackId: 't', soundId: 'noise_white', volume: 0.5 }] } },
+    });
+    await vi.advanceTimersByTimeAsync(250);
+    const before = h.host.writes;
+    await h.controller.setMixPlaying(true);
+    h.controller.selectCategory('Rain');
+    h.controller.startSleepTimer(5);
+    h.controller.setMasterVolume(0.6);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(h.host.writes).toBe(before);
+  });
+
+  it('drops a save still waiting when the page goes', async () => {
+    const h = await startController();
+    await vi.advanceTimersByTimeAsync(250);
+    h.controller.setMasterVolume(0.2);
+    h.controller.dispose();
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(h.host.file.state).toEqual(defaultDocument);
+  });
+
+  it('never writes over a store it could not read, and sends no preset list', async () => {
+    const h = await startController({ storeFails: true, file: { state: { ...defaultDocument, globalVolume: 0.3 } } });
+    h.controller.setMasterVolume(0.9);
+    await h.controller.addSound('noise_white');
+    h.controller.savePreset('x');
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(h.controller.getState().globalVolume).toBe(0.9);
+    expect(h.host.writes).toBe(0);
+    expect(h.host.file.state).toEqual({ ...defaultDocument, globalVolume: 0.3 });
+    // Only the save's own direct send; the list schedule never starts.
+    expect(h.host.sentOf(UI_PRESETS)).toHaveLength(1);
+  });
+
+  it('keeps a document of another version aside before replacing it by the default', async () => {
+    const newer = { version: 2, globalVolume: 0.4, presets: [preset], mix: [], extra: true };
+    const h = await startController({ file: { state: newer } });
+    expect(h.controller.getState().presets).toEqual([]);
+    expect(h.controller.getState().globalVolume).toBe(0.6);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(h.host.file).toEqual({ state: defaultDocument, 'state.unreadable': newer });
+  });
+
+  it('starts with whatever a damaged version-1 document still holds', async () => {
+    const h = await startController({
+      file: { state: { version: 1, globalVolume: 'loud', presets: [preset, { id: 3 }], mix: null } },
+    });
+    const state = h.controller.getState();
+    expect([state.globalVolume, state.presets, state.tracks]).toEqual([0.6, [preset], []]);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(h.host.file.state).toEqual({ ...defaultDocument, presets: [preset] });
+    expect('state.unreadable' in h.host.file).toBe(false);
+  });
+
+  it('sends the restored list once directly, then on the list schedule', async () => {
+    const h = await startController({ file: { state: { ...defaultDocument, presets: [preset] } } });
+    await vi.advanceTimersByTimeAsync(2000);
+    const sends = h.host.sentOf(UI_PRESETS);
+    expect(sends.map((s) => s.at - sends[0].at)).toEqual([0, 0, 300, 800, 1800]);
+    for (const send of sends) expect(send.payload).toEqual({ presets: [{ id: 'p1', name: 'Mixed' }], selectedId: null });
+  });
+});
+
+describe('in a plain browser', () => {
+  it.each(['null', '[]', '{}', '{"version":2}', 'not json', ''])('reads %j as the default document', async (text) => {
+    const h = await startController({ desktop: false, local: { 'sonvale.v1.state': text } });
+    expect(h.controller.getState().globalVolume).toBe(0.6);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(JSON.parse(h.local.get('sonvale.v1.state')!)).toEqual(defaultDocument);
+    expect(h.local.get('sonvale.v1.state.unreadable')).toBe(text === '' ? undefined : text);
+  });
+
+  it('restores and writes the document as compact JSON', async () => {
+    const stored = { version: 1, globalVolume: 0.3, presets: [preset], mix: [{ trackId: 't', soundId: 'tone_528', volume: 0.1 }] };
+    const h = await startController({ desktop: false, local: { 'sonvale.v1.state': JSON.stringify(stored, null, 2) } });
+    expect(h.controller.getState().tracks[0].name).toBe('纯音 528Hz');
+    h.controller.setMasterVolume(0.35);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(h.local.get('sonvale.v1.state')).toBe(JSON.stringify({ ...stored, globalVolume: 0.35 }));
+    expect(h.host.sent).toEqual([]);
+    expect(h.host.openedStores).toEqual([]);
+  });
+
+  it('goes on when storage refuses to be read or written', async () => {
+    const refusing = {
+      getItem: () => {
+        throw new Error('denied');
+      },
+      setItem: () => {
+        throw new Error('quota');
+      },
+    };
+    const h = await startController({ desktop: false, options: { localStorage: refusing } });
+    h.controller.setMasterVolume(0.1);
+    await vi.advanceTimersByTimeAsync(500);
+    await settle();
+    expect(h.controller.getState().globalVolume).toBe(0.1);
+  });
+});

@@ -1,0 +1,197 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defaultPresetName } from '../../src/controller';
+import { TRAY_LOAD_PRESET, UI_PRESETS } from '../../src/host/trayContract';
+import { settle, soundIds, startController, type Harness } from './support/harness';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(new Date(2024, 0, 2, 3, 4, 5));
+});
+afterEach(() => vi.useRealTimers());
+
+async function withMix(...sounds: string[]): Promise<Harness> {
+  const h = await startController();
+  for (const sound of [...sounds].reverse()) await h.controller.addSound(sound);
+  await vi.advanceTimersByTimeAsync(2000);
+  return h;
+}
+
+function stored(h: Harness): { presets: { name: string; updatedAt: number }[] } {
+  return h.host.file.state as { presets: { name: string; updatedAt: number }[] };
+}
+
+function presetSends(h: Harness, since = 0) {
+  return h.host.sentOf(UI_PRESETS).filter((s) => s.at >= since);
+}
+
+describe('saving', () => {
+  it('does nothing with an empty mix', async () => {
+    const h = await withMix();
+    const sends = h.host.sent.length;
+    h.controller.savePreset('Empty');
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(h.controller.getState().presets).toEqual([]);
+    expect(h.host.sent).toHaveLength(sends);
+  });
+
+  it('trims names, allows twins, and names a blank preset after the time', async () => {
+    const h = await withMix('noise_white', 'tone_432');
+    h.controller.updateVolume(h.controller.getState().tracks[0].trackId, 0.5);
+    h.controller.savePreset('  Focus  ');
+    h.controller.savePreset('Focus');
+    h.controller.savePreset('   ');
+    const presets = h.controller.getState().presets;
+    expect(presets.map((p) => p.name)).toEqual([defaultPresetName(new Date()), 'Focus', 'Focus']);
+    expect(new Set(presets.map((p) => p.id)).size).toBe(3);
+    expect(presets[2]).toMatchObject({
+      tracks: [
+        { soundId: 'noise_white', volume: 0.5 },
+        { soundId: 'tone_432', volume: Math.fround(0.08) },
+      ],
+      createdAt: Date.now(),
+      updatedAt: Date.now(),
+    });
+  });
+
+  it('sends the list directly and on the schedule; a newer list cancels the outstanding repeats', async () => {
+    const h = await withMix('noise_white');
+    const start = Date.now();
+    h.controller.savePreset('A');
+    await vi.advanceTimersByTimeAsync(500);
+    h.controller.savePreset('B');
+    await vi.advanceTimersByTimeAsync(2000);
+    const sends = presetSends(h, start).map((s) => [s.at - start, (s.payload as { presets: { name: string }[] }).presets.map((p) => p.name)]);
+    expect(sends).toEqual([
+      [0, ['A']],
+      [0, ['A']],
+      [300, ['A']],
+      [500, ['B', 'A']],
+      [500, ['B', 'A']],
+      [800, ['B', 'A']],
+      [1300, ['B', 'A']],
+      [2300, ['B', 'A']],
+    ]);
+  });
+});
+
+describe('loading', () => {
+  it('keeps the stored order, moves the loaded preset up by time, and marks it for the tray', async () => {
+    const h = await withMix('noise_white');
+    h.controller.savePreset('A');
+    vi.advanceTimersByTime(1000);
+    h.controller.savePreset('B');
+    await vi.advanceTimersByTimeAsync(1000);
+    const [b, a] = h.controller.getState().presets;
+    const start = Date.now();
+    await h.controller.loadPreset(a.id);
+    await vi.advanceTimersByTimeAsync(2000);
+    const presets = h.controller.getState().presets;
+    expect(presets.map((p) => p.name)).toEqual(['B', 'A']);
+    expect(presets[1].updatedAt).toBe(start);
+    expect(presets[1].updatedAt).toBeGreaterThan(b.updatedAt);
+    expect(stored(h).presets.map((p) => p.name)).toEqual(['B', 'A']);
+    const sends = presetSends(h, start).map((s) => [s.at - start, (s.payload as { selectedId: string | null }).selectedId]);
+    expect(sends).toEqual([
+      [0, null],
+      [0, a.id],
+      [300, null],
+      [800, null],
+      [1800, null],
+    ]);
+  });
+
+  it('starts playback while paused and gives new track ids each time', async () => {
+    const h = await withMix('noise_white', 'tone_432');
+    h.controller.savePreset('Two');
+    await h.controller.setMixPlaying(false);
+    const id = h.controller.getState().presets[0].id;
+    await h.controller.loadPreset(id);
+    const first = h.controller.getState().tracks.map((t) => t.trackId);
+    expect(h.controller.getState().playing).toBe(true);
+    await h.controller.loadPreset(id);
+    const second = h.controller.getState().tracks.map((t) => t.trackId);
+    expect(soundIds(h)).toEqual(['noise_white', 'tone_432']);
+    expect(second.filter((t) => first.includes(t))).toEqual([]);
+    // The primed engine is replaced by one holding exactly the preset's tracks.
+    expect([...h.engine().tracks.keys()]).toEqual(second);
+    expect(h.engine().contextRunning).toBe(true);
+  });
+
+  it('primes an engine that never played with the preset', async () => {
+    const h = await startController({
+      file: { state: { version: 1, globalVolume: 0.6, mix: [], presets: [{ id: 'p', name: 'P', tracks: [{ soundId: 'noise_brown', volume: 1.5 }], createdAt: 1, updatedAt: 1 }] } },
+    });
+    await h.controller.loadPreset('p');
+    expect(h.engines).toHaveLength(1);
+    expect(h.controller.getState().tracks[0]).toMatchObject({ soundId: 'noise_brown', name: '棕噪声', volume: 1 });
+    expect(h.controller.getState().playing).toBe(true);
+  });
+
+  it('empties the mix and pauses for a preset with no known sound', async () => {
+    const h = await startController({
+      file: { state: { version: 1, globalVolume: 0.6, mix: [], presets: [{ id: 'p', name: 'P', tracks: [{ soundId: 'gone', volume: 0.5 }], createdAt: 1, updatedAt: 1 }] } },
+    });
+    await h.controller.addSound('noise_white');
+    await h.controller.loadPreset('p');
+    expect(h.controller.getState().tracks).toEqual([]);
+    expect(h.controller.getState().playing).toBe(false);
+    expect(h.engine().tracks.size).toBe(0);
+  });
+
+  it('stops quietly when a sound of the preset cannot load', async () => {
+    const h = await withMix('nature_river', 'noise_white');
+    h.controller.savePreset('Both');
+    await h.controller.setMixPlaying(false);
+    h.rules.failing.add('nature_river');
+    const start = Date.now();
+    const id = h.controller.getState().presets[0].id;
+    await expect(h.controller.loadPreset(id)).resolves.toBeUndefined();
+    expect(soundIds(h)).toEqual(['nature_river', 'noise_white']);
+    expect(h.controller.getState().playing).toBe(false);
+    expect(presetSends(h, start).some((s) => (s.payload as { selectedId: unknown }).selectedId !== null)).toBe(false);
+  });
+
+  it.each(['', 'missing-id', 42, null])('the tray asking for %j loads nothing', async (payload) => {
+    const h = await withMix('noise_white');
+    const before = h.controller.getState();
+    h.host.fire(TRAY_LOAD_PRESET, payload);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(h.controller.getState()).toBe(before);
+  });
+
+  it('the tray loads a preset by id', async () => {
+    const h = await withMix('noise_white');
+    h.controller.savePreset('One');
+    h.controller.clearMix();
+    h.host.fire(TRAY_LOAD_PRESET, h.controller.getState().presets[0].id);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(soundIds(h)).toEqual(['noise_white']);
+    expect(h.controller.getState().playing).toBe(true);
+  });
+});
+
+describe('deleting', () => {
+  it('removes only the preset and leaves the mix playing', async () => {
+    const h = await withMix('noise_white');
+    h.controller.savePreset('A');
+    h.controller.savePreset('B');
+    const [b, a] = h.controller.getState().presets;
+    await h.controller.loadPreset(b.id);
+    const tracks = h.controller.getState().tracks;
+    h.controller.deletePreset(b.id);
+    await settle();
+    expect(h.controller.getState().presets.map((p) => p.id)).toEqual([a.id]);
+    expect(h.controller.getState().tracks).toBe(tracks);
+    expect(h.controller.getState().playing).toBe(true);
+    const last = h.host.sentOf(UI_PRESETS).at(-1)!;
+    expect(last.payload).toEqual({ presets: [{ id: a.id, name: 'A' }], selectedId: null });
+  });
+
+  it('ignores an unknown id', async () => {
+    const h = await withMix('noise_white');
+    h.controller.savePreset('A');
+    const presets = h.controller.getState().presets;
+    h.controller.deletePreset('nope');
+    expect(h.controller.getState().presets).toBe(presets);
+  });
+});

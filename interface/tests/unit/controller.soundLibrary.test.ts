@@ -1,0 +1,132 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { setSoundsDir } from '../../src/audio/soundUrl';
+import { SOUNDS_DOWNLOAD_PROGRESS } from '../../src/host/trayContract';
+import { startController, type Harness } from './support/harness';
+
+vi.mock('../../src/audio/soundUrl', async (original) => ({
+  ...(await original<typeof import('../../src/audio/soundUrl')>()),
+  setSoundsDir: vi.fn(),
+}));
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.mocked(setSoundsDir).mockClear();
+});
+afterEach(() => vi.useRealTimers());
+
+/** A started controller whose `sounds_status` answers as given and whose install waits for the test. */
+async function withStatus(status: () => Promise<unknown>, file?: Record<string, unknown>) {
+  let finishInstall: (ok: boolean, value: unknown) => void = () => {};
+  let installs = 0;
+  const installSounds = () => {
+    installs++;
+    return new Promise((resolve, reject) => {
+      finishInstall = (ok, value) => (ok ? resolve(value) : reject(value));
+    });
+  };
+  const h = await startController({ file, commands: { sounds_status: status, install_sounds: installSounds } });
+  return { ...h, finish: (ok: boolean, value: unknown) => finishInstall(ok, value), installs: () => installs };
+}
+
+function library(h: Harness) {
+  const { soundsInstalled, downloading, downloadError, downloadProgress } = h.controller.getState();
+  return { soundsInstalled, downloading, downloadError, downloadProgress };
+}
+
+describe('the status request', () => {
+  it.each([
+    ['installed with a directory', { installed: true, sounds_dir: '/data/sounds' }, true, '/data/sounds'],
+    ['not installed', { installed: false, sounds_dir: '/data/sounds' }, false, '/data/sounds'],
+    ['"installed" as a text', { installed: 'true', sounds_dir: 7 }, false, null],
+    ['no object', null, false, null],
+  ])('%s', async (_, answer, installed, dir) => {
+    const h = await withStatus(() => Promise.resolve(answer));
+    expect(h.controller.getState().soundsInstalled).toBe(installed);
+    expect(vi.mocked(setSoundsDir)).toHaveBeenLastCalledWith(dir);
+  });
+
+  it('counts a failed request as not installed, with no directory', async () => {
+    const h = await withStatus(() => Promise.reject('boom'));
+    expect(library(h)).toMatchObject({ soundsInstalled: false, downloadError: '' });
+    expect(vi.mocked(setSoundsDir)).toHaveBeenLastCalledWith(null);
+  });
+
+  it('is not made, and installing does nothing, in a plain browser', async () => {
+    const h = await startController({ desktop: false });
+    await h.controller.installSounds();
+    expect(library(h)).toEqual({ soundsInstalled: true, downloading: false, downloadError: '', downloadProgress: null });
+    expect(vi.mocked(setSoundsDir)).not.toHaveBeenCalled();
+  });
+});
+
+describe('progress events', () => {
+  it.each([
+    ['a full report', { downloaded_bytes: 10, total_bytes: 100, bytes_per_sec: 5, done: false }, { downloadedBytes: 10, totalBytes: 100, bytesPerSec: 5, done: false }],
+    ['a report without size', { downloaded_bytes: 10, total_bytes: null, bytes_per_sec: 5, done: true }, { downloadedBytes: 10, totalBytes: null, bytesPerSec: 5, done: true }],
+    ['wrong types', { downloaded_bytes: '10', total_bytes: '100', bytes_per_sec: null, done: 'yes' }, { downloadedBytes: 0, totalBytes: null, bytesPerSec: 0, done: false }],
+  ])('take %s member by member', async (_, payload, progress) => {
+    const h = await withStatus(() => Promise.resolve({ installed: false }));
+    h.host.fire(SOUNDS_DOWNLOAD_PROGRESS, payload);
+    expect(h.controller.getState().downloadProgress).toEqual(progress);
+  });
+
+  it.each([null, 'text', 5])('ignore a payload of %j', async (payload) => {
+    const h = await withStatus(() => Promise.resolve({ installed: false }));
+    const before = h.controller.getState();
+    h.host.fire(SOUNDS_DOWNLOAD_PROGRESS, payload);
+    expect(h.controller.getState()).toBe(before);
+  });
+});
+
+describe('installing', () => {
+  it('shows a failure, then clears it the moment a second run starts, which succeeds', async () => {
+    const h = await withStatus(() => Promise.resolve({ installed: false }));
+    const first = h.controller.installSounds();
+    expect(library(h)).toEqual({
+      soundsInstalled: false,
+      downloading: true,
+      downloadError: '',
+      downloadProgress: { downloadedBytes: 0, totalBytes: null, bytesPerSec: 0, done: false },
+    });
+    // A second press while one runs starts nothing.
+    await h.controller.installSounds();
+    expect(h.installs()).toBe(1);
+    h.finish(false, '下载失败: HTTP 404');
+    await first;
+    expect(library(h)).toMatchObject({ soundsInstalled: false, downloading: false, downloadError: '下载失败: HTTP 404' });
+
+    const second = h.controller.installSounds();
+    expect(library(h).downloadError).toBe('');
+    h.finish(true, { installed: true, sounds_dir: '/x' });
+    await second;
+    expect(library(h)).toMatchObject({ soundsInstalled: true, downloading: false, downloadError: '' });
+  });
+
+  it('shows the message of an error object', async () => {
+    const h = await withStatus(() => Promise.resolve({ installed: false }));
+    const run = h.controller.installSounds();
+    h.finish(false, new Error('network down'));
+    await run;
+    expect(library(h).downloadError).toBe('network down');
+  });
+
+  it.each([
+    ['a primed engine with tracks', true, true, 1],
+    ['an empty mix', false, true, 0],
+    ['an engine never primed', true, false, 0],
+  ])('after success, with %s, rebuilds only an engine holding the mix', async (_, withTrack, primed, rebuilds) => {
+    const mix = withTrack ? [{ trackId: 'r', soundId: 'nature_river', volume: 0.2 }] : [];
+    const h = await withStatus(() => Promise.resolve({ installed: false }), { state: { version: 1, globalVolume: 0.6, presets: [], mix } });
+    if (primed) await h.controller.setMixPlaying(true);
+    const engines = h.engines.length;
+    const run = h.controller.installSounds();
+    h.finish(true, {});
+    await run;
+    expect(h.engines.length - engines).toBe(rebuilds);
+    if (rebuilds) {
+      expect([...h.engine().tracks.keys()]).toEqual(['r']);
+      expect(h.controller.getState().playing).toBe(true);
+    }
+    expect(library(h)).toMatchObject({ soundsInstalled: true, downloading: false });
+  });
+});

@@ -1,0 +1,83 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { TRAY_LOAD_PRESET, TRAY_SET_PLAYING, TRAY_SET_VOLUME, UI_PLAYING, UI_VOLUME } from '../../src/host/trayContract';
+import { settle, startController } from './support/harness';
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+const oneTrack = { state: { version: 1, globalVolume: 0.6, presets: [], mix: [{ trackId: 't', soundId: 'noise_white', volume: 0.3 }] } };
+
+describe('events from the tray', () => {
+  it.each([
+    [1.7, 1],
+    [-0.3, 0],
+    ['0.4', 0.4],
+    [' 0.25 ', 0.25],
+    [0, 0],
+  ])('set_volume %j sets the master volume to %s', async (payload, volume) => {
+    const h = await startController();
+    h.host.fire(TRAY_SET_VOLUME, payload);
+    expect(h.controller.getState().globalVolume).toBe(volume);
+    expect(h.engine().masterGain).toBe(volume);
+    expect(h.host.sentOf(UI_VOLUME).at(-1)!.payload).toBe(volume);
+  });
+
+  it.each(['loud', '', true, null, [0.5], { v: 1 }, 'Infinity'])('set_volume %j is ignored', async (payload) => {
+    const h = await startController();
+    const before = h.controller.getState();
+    h.host.fire(TRAY_SET_VOLUME, payload);
+    expect(h.controller.getState()).toBe(before);
+  });
+
+  it.each(['true', 1, null, {}])('set_playing %j is ignored', async (payload) => {
+    const h = await startController({ file: oneTrack });
+    h.host.fire(TRAY_SET_PLAYING, payload);
+    await settle();
+    expect(h.engine().contextsCreated).toBe(0);
+    expect(h.controller.getState().playing).toBe(false);
+  });
+
+  it('set_playing plays and pauses, answering with ui://playing on each change', async () => {
+    const h = await startController({ file: oneTrack });
+    h.host.fire(TRAY_SET_PLAYING, true);
+    await settle();
+    h.host.fire(TRAY_SET_PLAYING, true);
+    await settle();
+    h.host.fire(TRAY_SET_PLAYING, false);
+    await settle();
+    expect(h.host.sentOf(UI_PLAYING).map((e) => e.payload)).toEqual([false, true, false]);
+  });
+});
+
+describe('reports to the host', () => {
+  it('sends playing false and volume 0.6 at start, then the restored volume once it differs', async () => {
+    const h = await startController({ file: { state: { ...oneTrack.state, globalVolume: 0.8 } } });
+    expect(h.host.sentOf(UI_PLAYING).map((e) => e.payload)).toEqual([false]);
+    expect(h.host.sentOf(UI_VOLUME).map((e) => e.payload)).toEqual([0.6, 0.8]);
+    h.controller.setMasterVolume(0.8);
+    h.controller.setMasterVolume(0.8);
+    expect(h.host.sentOf(UI_VOLUME)).toHaveLength(2);
+  });
+
+  it('listens to the three tray events and stops listening when disposed', async () => {
+    const h = await startController();
+    expect([...h.host.handlers.keys()].filter((e) => e.startsWith('tray://'))).toEqual([
+      TRAY_SET_PLAYING,
+      TRAY_SET_VOLUME,
+      TRAY_LOAD_PRESET,
+    ]);
+    h.controller.dispose();
+    expect(h.host.handlers.size).toBe(0);
+  });
+
+  it('neither sends nor listens in a plain browser', async () => {
+    const h = await startController({ desktop: false, file: oneTrack });
+    await h.controller.addSound('tone_432');
+    h.controller.savePreset('x');
+    h.controller.setMasterVolume(0.2);
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(h.host.sent).toEqual([]);
+    expect(h.host.handlers.size).toBe(0);
+    expect(h.controller.getState().isDesktopHost).toBe(false);
+  });
+});
