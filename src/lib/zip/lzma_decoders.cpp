@@ -85,6 +85,7 @@ std::unique_ptr<Decoder> make_lzma_decoder(const EntryData& entry) {
     }
     if (entry.flags & kLzmaEndMarkerFlag) {
         lzma_set_ext_size(*options, UINT64_MAX);  // the end marker is required
+        options->ext_flags = 0;
     } else {
         lzma_set_ext_size(*options, entry.uncompressed_size);
         options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
