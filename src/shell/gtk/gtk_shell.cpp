@@ -72,6 +72,10 @@ class GtkShell final : public Shell {
     events_.set_page_sink([this](const std::string& event, const std::string& payload) {
       send_to_page(PageBridge::event_message(event, payload));
     });
+#ifdef SONVALE_AUTOMATION
+    // Test builds answer a ping so that tests can watch events cross in both directions.
+    events_.listen("test://ping", [this](const std::string& payload) { events_.emit("test://pong", payload); });
+#endif
     view_->load(kDocumentEntry);
 
     gtk_widget_show_all(GTK_WIDGET(window_->widget()));

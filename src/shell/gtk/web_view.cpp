@@ -99,8 +99,9 @@ void WebView::deliver(const std::string& message_json) {
                                       finish_evaluation, nullptr);
 }
 
-void WebView::on_script_message(WebKitUserContentManager*, JSCValue* value, gpointer self) {
+void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
   auto* view = static_cast<WebView*>(self);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!is_document_uri(webkit_web_view_get_uri(view->view_))) return;
   if (!jsc_value_is_string(value)) return;
   char* text = jsc_value_to_string(value);

@@ -34,7 +34,7 @@ class WebView {
   void deliver(const std::string& message_json);
 
  private:
-  static void on_script_message(WebKitUserContentManager*, JSCValue* value, gpointer self);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);

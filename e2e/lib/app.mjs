@@ -1,0 +1,138 @@
+// Starts the real program, isolated in its own temporary home, under WebKitWebDriver so
+// that tests can look into its page. The display, the session bus and the audio server
+// come from the environment the runner (e2e/run) sets up.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { WebDriverSession } from './webdriver.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const REPO = resolve(here, '..', '..');
+export const APP_BINARY = process.env.SONVALE_BINARY ?? join(REPO, 'build', 'sonvale');
+export const WINDOW_TITLE = 'Sonvale 环境音';
+const X11_TOOL = join(REPO, 'e2e', 'tools', 'x11.py');
+
+export function makeHome() {
+  const home = mkdtempSync(join(tmpdir(), 'sonvale-e2e-'));
+  for (const dir of ['data', 'config', 'cache']) mkdirSync(join(home, dir));
+  return home;
+}
+
+/** The program's data directory inside a home made by makeHome. */
+export function dataDirOf(home) {
+  return join(home, 'data', 'org.sonvale.Sonvale');
+}
+
+async function freePort() {
+  return new Promise((ok, fail) => {
+    const server = createServer();
+    server.on('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => ok(port));
+    });
+  });
+}
+
+async function waitForDriver(base, driver) {
+  const end = Date.now() + 15_000;
+  while (Date.now() < end) {
+    if (driver.exitCode !== null) throw new Error('WebKitWebDriver exited');
+    try {
+      const response = await fetch(`${base}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+/**
+ * Starts the program with `home` as its home (a fresh one by default) and waits until its
+ * document has rendered. Returns the WebDriver session, the paths, the program's pid and
+ * a stop function.
+ */
+export async function startApp({ home = makeHome(), env = {} } = {}) {
+  const port = await freePort();
+  const base = `http://127.0.0.1:${port}`;
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+      XDG_CACHE_HOME: join(home, 'cache'),
+      NO_AT_BRIDGE: '1',
+      ...env,
+    },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  await waitForDriver(base, driver);
+  const session = await WebDriverSession.create(base, {
+    'webkitgtk:browserOptions': { binary: APP_BINARY, args: [] },
+  });
+  await session.waitFor(`return document.readyState === 'complete' && !!document.getElementById('root')?.firstChild;`);
+  const pid = Number(execFileSync('pgrep', ['-P', String(driver.pid), '-f', APP_BINARY]).toString().trim().split('\n')[0]);
+  return {
+    session,
+    home,
+    dataDir: dataDirOf(home),
+    pid,
+    async stop() {
+      await session.delete();
+      try {
+        process.kill(pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
+      driver.kill('SIGTERM');
+      await new Promise((ok) => (driver.exitCode !== null ? ok() : driver.once('exit', ok)));
+    },
+  };
+}
+
+/** The main window as the X server sees it: {id, width, height, mapped}, or null. */
+export function findWindow(title = WINDOW_TITLE) {
+  const out = execFileSync('/usr/bin/python3', [X11_TOOL, 'find', title]).toString().trim();
+  if (out === 'none') return null;
+  const [id, width, height, state] = out.split(' ');
+  return { id: Number(id), width: Number(width), height: Number(height), mapped: state === 'mapped' };
+}
+
+/** Asks the window to close, as its title-bar button would. */
+export function closeWindow(title = WINDOW_TITLE) {
+  execFileSync('/usr/bin/python3', [X11_TOOL, 'close', title]);
+}
+
+export function isAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Script text for the page: sends a raw request over the host channel and resolves with the reply. */
+export const RAW_REQUEST = `
+  const [body] = args;
+  const bridge = window.__SONVALE_HOST__;
+  if (!bridge) throw new Error('no host bridge');
+  const id = 1e9 + Math.floor(Math.random() * 1e6);
+  return await new Promise((ok) => {
+    const previous = bridge.receive;
+    bridge.receive = (text) => {
+      const message = JSON.parse(text);
+      if (message.kind === 'reply' && message.id === id) {
+        bridge.receive = previous;
+        ok(message);
+      } else if (previous) previous(text);
+    };
+    bridge.post(JSON.stringify({ ...body, id }));
+  });
+`;
