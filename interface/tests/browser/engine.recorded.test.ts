@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page, Route } from 'playwright-core';
 import { startEnginePage, type EnginePage } from './enginePage';
-import { peak, rms, zeroCrossingFrequency } from './signal';
+import { peak, rms, zeroCrossingFrequency } from './engineSignal';
 
 const RATE = 44_100;
 const RIVER = '/sounds/nature/river.mp3';

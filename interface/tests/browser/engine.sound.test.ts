@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { startEnginePage, type EnginePage } from './enginePage';
-import { octaveSlope, peak, rms, zeroCrossingFrequency } from './signal';
+import { octaveSlope, peak, rms, zeroCrossingFrequency } from './engineSignal';
 
 const RATE = 48_000;
 let harness: EnginePage;
