@@ -1,0 +1,129 @@
+// The sound-library banner inside a fake desktop host: when it shows, the download's
+// progress as the host reports it, and the host's failure text.
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, serveDirectory, type StaticServer } from './chromium';
+import type { FakeHostOptions } from './viewsFixtures/fakeHost';
+import { assertBuilt, DIST_DIR, openApp } from './viewsFixtures/openApp';
+
+const PROGRESS = 'sounds://download_progress';
+const MISSING: FakeHostOptions = { soundsStatus: { installed: false, sounds_dir: '/data/sounds' } };
+
+let browser: Browser;
+let server: StaticServer;
+
+beforeAll(async () => {
+  assertBuilt();
+  server = await serveDirectory(DIST_DIR);
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function withHost(host: FakeHostOptions, body: (page: Page) => Promise<void>): Promise<void> {
+  const { context, page, errors } = await openApp(browser, server.url, { host });
+  try {
+    // The status answer arrives after the first draw.
+    await page.waitForFunction(() => window.__fakeHost.sent.some((message) => message.cmd === 'sounds_status'));
+    await page.waitForTimeout(100);
+    await body(page);
+    expect(errors).toEqual([]);
+  } finally {
+    await context.close();
+  }
+}
+
+const emit = (page: Page, payload: unknown) =>
+  page.evaluate(([event, data]) => window.__fakeHost.emit(event as string, data), [PROGRESS, payload] as const);
+
+/** The meta line's two texts, and the fill's width when a track is drawn. */
+async function progressShown(page: Page) {
+  return page.evaluate(() => {
+    const meta = [...document.querySelectorAll('.assetsBannerProgressMeta > *')].map((el) => el.textContent);
+    const fill = document.querySelector<HTMLElement>('.assetsBannerProgressTrack > .assetsBannerProgressFill');
+    return { meta, fill: fill ? fill.style.width : null };
+  });
+}
+
+describe('when the banner shows', () => {
+  test.each([
+    ['the pack is missing', { installed: false, sounds_dir: '/x' }, true],
+    ['"installed" is the text "true", not the boolean', { installed: 'true', sounds_dir: '/x' }, true],
+    ['the status request fails', '读取失败', true],
+    ['the pack is installed', { installed: true, sounds_dir: '/x' }, false],
+  ])('%s', async (_case, soundsStatus, shown) => {
+    await withHost({ soundsStatus }, async (page) => {
+      expect(await page.locator('.assetsBanner').count()).toBe(shown ? 1 : 0);
+      // No failure text of the status request is ever shown.
+      expect(await page.locator('.assetsBannerError').count()).toBe(0);
+    });
+  });
+
+  test('offered: first in the main element, before the layout, with its text and button', async () => {
+    await withHost(MISSING, async (page) => {
+      const children = await page.locator('main.app > *').evaluateAll((els) => els.map((el) => el.className));
+      expect(children).toEqual(['assetsBanner', 'mainLayout']);
+      expect(await page.locator('.assetsBannerText').textContent()).toBe('未检测到音频资源，需要下载后才能播放。');
+      const button = page.locator('.assetsBannerButton');
+      expect([await button.getAttribute('type'), await button.textContent(), await button.isDisabled()]).toEqual([
+        'button', '下载音频资源', false,
+      ]);
+      expect(await page.locator('.assetsBannerProgressBlock').count()).toBe(0);
+    });
+  });
+});
+
+describe('during a download', () => {
+  test('the block follows the reported progress; an unknown or zero size shows the byte count and no bar', async () => {
+    await withHost(MISSING, async (page) => {
+      await page.locator('.assetsBannerButton').click();
+      const button = page.locator('.assetsBannerButton');
+      expect([await button.textContent(), await button.isDisabled()]).toEqual(['下载中…', true]);
+      // Before any report: nothing downloaded, no rate.
+      expect(await progressShown(page)).toEqual({ meta: ['0 B', '—'], fill: null });
+
+      const cases: [unknown, { meta: string[]; fill: string | null }][] = [
+        [{ downloaded_bytes: 0, total_bytes: 1000, bytes_per_sec: 0, done: false }, { meta: ['0%', '—'], fill: '0%' }],
+        [{ downloaded_bytes: 999, total_bytes: 1000, bytes_per_sec: 1536, done: false }, { meta: ['99%', '1.5 KB/s'], fill: '99.9%' }],
+        [{ downloaded_bytes: 1500, total_bytes: 1000, bytes_per_sec: 512.25, done: true }, { meta: ['100%', '512.25 B/s'], fill: '100%' }],
+        [{ downloaded_bytes: 1572864, total_bytes: null, bytes_per_sec: 1048576, done: false }, { meta: ['1.5 MB', '1.0 MB/s'], fill: null }],
+        [{ downloaded_bytes: 1048575, total_bytes: 0, bytes_per_sec: 1073741824, done: false }, { meta: ['1024.0 KB', '1.00 GB/s'], fill: null }],
+        // Not an object: ignored, the last report stays.
+        ['garbage', { meta: ['1024.0 KB', '1.00 GB/s'], fill: null }],
+        // Members of the wrong type take their defaults.
+        [{ downloaded_bytes: '5', total_bytes: '9', bytes_per_sec: 'fast' }, { meta: ['0 B', '—'], fill: null }],
+      ];
+      for (const [payload, expected] of cases) {
+        await emit(page, payload);
+        await page.waitForTimeout(50);
+        expect(await progressShown(page), JSON.stringify(payload)).toEqual(expected);
+      }
+      // The disabled button starts no second installation.
+      await button.click({ force: true });
+      expect(await page.evaluate(() => window.__fakeHost.pendingInstalls())).toBe(1);
+    });
+  });
+
+  test('a failure shows the host’s text unchanged; the next attempt clears it at once and success removes the banner', async () => {
+    await withHost(MISSING, async (page) => {
+      const button = page.locator('.assetsBannerButton');
+      await button.click();
+      await emit(page, { downloaded_bytes: 10, total_bytes: 100, bytes_per_sec: 5, done: false });
+      await page.evaluate(() => window.__fakeHost.finishInstall('下载失败: HTTP 404'));
+      await page.waitForSelector('.assetsBannerError');
+      expect(await page.locator('.assetsBannerError').textContent()).toBe('下载失败: HTTP 404');
+      expect([await button.textContent(), await button.isDisabled()]).toEqual(['下载音频资源', false]);
+      expect(await page.locator('.assetsBannerProgressBlock').count()).toBe(0);
+
+      await button.click();
+      expect(await page.locator('.assetsBannerError').count()).toBe(0);
+      expect(await progressShown(page)).toEqual({ meta: ['0 B', '—'], fill: null });
+      await page.evaluate(() => window.__fakeHost.finishInstall());
+      await page.waitForSelector('.assetsBanner', { state: 'detached' });
+      expect(await page.locator('main.app > *').evaluateAll((els) => els.map((el) => el.className))).toEqual(['mainLayout']);
+    });
+  });
+});

@@ -1,0 +1,152 @@
+// Single views drawn from plain props in real Chromium, for what the whole interface
+// cannot show quickly: a category the catalogue does not know, the sleep timer's
+// countdown and fade, a mix that empties behind the open save dialog, long card names.
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
+import { launchChromium, serveDirectory, type StaticServer } from './chromium';
+
+const HARNESS_DIR = fileURLToPath(new URL('./viewsFixtures/harness/', import.meta.url));
+
+let outDir: string;
+let browser: Browser;
+let server: StaticServer;
+let context: BrowserContext;
+let page: Page;
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), 'sonvale-views-harness-'));
+  await build({
+    root: HARNESS_DIR,
+    configFile: false,
+    logLevel: 'error',
+    esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+    build: { outDir, emptyOutDir: true },
+  });
+  server = await serveDirectory(outDir);
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await context?.close();
+  await browser?.close();
+  await server?.close();
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+});
+
+async function freshPage(): Promise<Page> {
+  await context?.close();
+  context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+  page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => 'harness' in window);
+  return page;
+}
+
+const calls = () => page.evaluate(() => window.harness.calls);
+const panel = (values: object) => page.evaluate((v) => window.harness.showPanel(v as never), values);
+const track = { trackId: 't1', soundId: 'noise_white', name: '白噪声', volume: 0.35 };
+const idlePanel = { tracks: [track], playing: false, presets: [], sleepRemainingMs: null, sleepFading: false };
+
+describe('a category outside the nine', () => {
+  test('is labelled by its key with the single-line icon; a key with no group gives an empty grid titled by the key', async () => {
+    await freshPage();
+    await page.evaluate(() =>
+      window.harness.showCatalogue(
+        [
+          ['Nature', [{ id: 'a', name: '溪流' }]],
+          ['Space', [{ id: 'b', name: '一个非常非常非常非常非常非常非常非常长的声音名字' }]],
+        ],
+        'Space',
+      ),
+    );
+    const extra = page.locator('.categoryButton').nth(1);
+    expect([await extra.textContent(), await extra.getAttribute('title'), await extra.getAttribute('aria-pressed')]).toEqual(['Space', 'Space', 'true']);
+    expect(await extra.locator('svg > *').evaluateAll((shapes) => shapes.map((shape) => shape.getAttribute('d')))).toEqual(['M4 12h16']);
+    expect(await page.locator('.categoryTitleText').textContent()).toBe('Space');
+
+    // A long name on a card wraps instead of being cut.
+    const name = page.locator('.soundCardName');
+    expect(await name.evaluate((el) => [getComputedStyle(el).whiteSpace, el.scrollWidth <= el.clientWidth, el.clientHeight > 30])).toEqual([
+      'normal', true, true,
+    ]);
+
+    await page.locator('.soundCard').click();
+    await extra.click();
+    expect(await calls()).toEqual([
+      ['onAddSound', 'b'],
+      ['onSelectCategory', 'Space'],
+    ]);
+
+    await page.evaluate(() => window.harness.showCatalogue([['Nature', [{ id: 'a', name: '溪流' }]]], 'Missing'));
+    expect(await page.locator('.soundCard').count()).toBe(0);
+    expect(await page.locator('.categoryTitleText').textContent()).toBe('Missing');
+  });
+});
+
+describe('sleep timer status', () => {
+  test.each([
+    [null, false, '未开启', ['15 分钟', '30 分钟', '计时']],
+    [899_000, false, '剩余 14:59', ['取消定时器']],
+    [5_400_000, false, '剩余 90:00', ['取消定时器']],
+    [0, true, '正在停止...', ['取消定时器']],
+  ])('remaining %s ms, fading %s: "%s"', async (sleepRemainingMs, sleepFading, status, buttons) => {
+    await freshPage();
+    await panel({ ...idlePanel, sleepRemainingMs, sleepFading });
+    expect(await page.locator('.sleepTimerStatus').textContent()).toBe(status);
+    expect(await page.locator('.sleepTimerControls button').allTextContents()).toEqual(buttons);
+  });
+
+  test('the custom text survives a running timer and comes back with the controls', async () => {
+    await freshPage();
+    await panel(idlePanel);
+    await page.locator('.sleepTimerInput').fill('45');
+    await page.locator('.sleepTimerStartButton').click();
+    await panel({ ...idlePanel, sleepRemainingMs: 2_700_000 });
+    expect(await page.locator('.sleepTimerInput').count()).toBe(0);
+    await panel(idlePanel);
+    expect(await page.locator('.sleepTimerInput').inputValue()).toBe('45');
+    expect(await calls()).toEqual([['onStartSleepTimer', 45]]);
+  });
+});
+
+describe('save dialog', () => {
+  test('when the mix empties behind the open dialog, submitting does nothing and the dialog stays', async () => {
+    await freshPage();
+    await panel(idlePanel);
+    await page.locator('.mixerSectionAction').click();
+    await page.locator('.dialogInput').fill('晚间');
+    await panel({ ...idlePanel, tracks: [] });
+    await page.locator('.dialogInput').press('Enter');
+    await page.locator('.dialogButtonPrimary').click();
+    expect(await page.locator('.dialogOverlay').count()).toBe(1);
+    expect(await calls()).toEqual([]);
+
+    // With tracks again the same text saves, trimmed, and the dialog closes.
+    await panel(idlePanel);
+    await page.locator('.dialogButtonPrimary').click();
+    expect(await page.locator('.dialogOverlay').count()).toBe(0);
+    expect(await calls()).toEqual([['onSavePreset', '晚间']]);
+  });
+
+});
+
+describe('track row', () => {
+  test('the slider reports every step as a number', async () => {
+    await freshPage();
+    await panel(idlePanel);
+    await page.locator('.volumeSlider').focus();
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    expect(await calls()).toEqual([
+      ['onUpdateVolume', 't1', 0.36],
+      ['onUpdateVolume', 't1', 0.35],
+      ['onUpdateVolume', 't1', 0.34],
+    ]);
+  });
+});

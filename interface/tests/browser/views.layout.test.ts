@@ -1,0 +1,308 @@
+// The look where the look is the behaviour: column widths at the responsive edges,
+// the slider's hard-edged fill measured on screenshots, the dialog's width, disabled
+// and hover states, reduced motion, touch, focus rings and the bundled typeface.
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { launchChromium, serveDirectory, type StaticServer } from './chromium';
+import { assertBuilt, DIST_DIR, openApp, stateDocument, type OpenOptions } from './viewsFixtures/openApp';
+
+/** Screenshots for a person to look at; the folder is not committed. */
+const SHOTS_DIR = fileURLToPath(new URL('../../test-results/', import.meta.url));
+
+let browser: Browser;
+let server: StaticServer;
+
+beforeAll(async () => {
+  assertBuilt();
+  mkdirSync(SHOTS_DIR, { recursive: true });
+  server = await serveDirectory(DIST_DIR);
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function withApp(options: OpenOptions, body: (page: Page) => Promise<void>): Promise<void> {
+  const { context, page, errors } = await openApp(browser, server.url, options);
+  try {
+    await body(page);
+    expect(errors).toEqual([]);
+  } finally {
+    await context.close();
+  }
+}
+
+const box = async (page: Page, selector: string) => {
+  const rect = await page.locator(selector).first().boundingBox();
+  if (!rect) throw new Error(`${selector} is not drawn`);
+  return rect;
+};
+
+const style = (page: Page, selector: string, property: string) =>
+  page.locator(selector).first().evaluate((el, name) => getComputedStyle(el).getPropertyValue(name), property);
+
+const BUSY_STATE = stateDocument(
+  [
+    { trackId: 't1', soundId: 'noise_white', volume: 0.35 },
+    { trackId: 't2', soundId: 'noise_pink', volume: 0 },
+    { trackId: 't3', soundId: 'nature_river', volume: 0.18000000715255737 },
+    { trackId: 't4', soundId: 'tone_528', volume: 0.8 },
+    { trackId: 't5', soundId: 'nature_waves', volume: 0.5 },
+    { trackId: 't6', soundId: 'nature_wind', volume: 0.25 },
+  ],
+  [
+    { id: 'p1', name: '一个很长很长很长很长很长很长很长的预设名字', tracks: [{ soundId: 'noise_white', volume: 0.3 }], createdAt: 1, updatedAt: 2 },
+    { id: 'p2', name: '午后', tracks: [{ soundId: 'noise_pink', volume: 0.3 }], createdAt: 1, updatedAt: 1 },
+  ],
+);
+
+describe('responsive columns', () => {
+  test.each([
+    [961, { padding: 16, sidebar: 200, panel: 300, gap: 18 }],
+    [960, { padding: 12, sidebar: 180, panel: 280, gap: 14 }],
+  ])('at %i px: three columns of fixed, remaining and fixed width', async (width, expected) => {
+    await withApp({ width, height: 700, storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.screenshot({ path: `${SHOTS_DIR}views-${width}.png` });
+      const sidebar = await box(page, '.categorySidebar');
+      const grid = await box(page, '.soundGridContainer');
+      const panel = await box(page, '.mixerPanel');
+      expect([sidebar.x, sidebar.width]).toEqual([expected.padding, expected.sidebar]);
+      expect(grid.x).toBe(expected.padding + expected.sidebar + expected.gap);
+      expect(grid.width).toBe(width - 2 * expected.padding - expected.sidebar - expected.panel - 2 * expected.gap);
+      expect([panel.x + panel.width, panel.width]).toEqual([width - expected.padding, expected.panel]);
+      // Every column ends inside the window: the window itself never scrolls.
+      for (const column of [sidebar, grid, panel]) expect(column.y + column.height).toBeLessThanOrEqual(700 - expected.padding);
+      expect(await page.evaluate(() => document.documentElement.scrollHeight)).toBe(700);
+    });
+  });
+
+  test('at 720 px: one column, the categories a strip on top, the grid, the panel at the bottom', async () => {
+    await withApp({ width: 720, height: 700, storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.screenshot({ path: `${SHOTS_DIR}views-720.png` });
+      const columns = [await box(page, '.categorySidebar'), await box(page, '.soundGridContainer'), await box(page, '.mixerPanel')];
+      for (const column of columns) expect([column.x, column.width]).toEqual([10, 700]);
+      expect(columns[0].y + columns[0].height).toBeLessThanOrEqual(columns[1].y);
+      expect(columns[1].y + columns[1].height).toBeLessThanOrEqual(columns[2].y);
+      expect(columns[2].y + columns[2].height).toBeLessThanOrEqual(690);
+      const buttonMiddles = await page.locator('.categoryButton').evaluateAll((els) =>
+        els.map((el) => {
+          const rect = el.getBoundingClientRect();
+          return rect.top + rect.height / 2;
+        }),
+      );
+      expect(new Set(buttonMiddles).size).toBe(1);
+      expect(await style(page, '.categorySidebar', 'overflow-x')).toBe('auto');
+      // Stacked, the panel scrolls inside and its track rows keep their height.
+      const rows = await page.locator('.mixerTrack').evaluateAll((els) => els.map((el) => el.getBoundingClientRect().height));
+      expect(Math.min(...rows)).toBeGreaterThan(20);
+      expect(await page.evaluate(() => document.documentElement.scrollHeight)).toBe(700);
+    });
+  });
+
+  test('at 420 px: the grid shows exactly two cards per row', async () => {
+    await withApp({ width: 420, height: 700, storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.screenshot({ path: `${SHOTS_DIR}views-420.png` });
+      const cards = await page.locator('.soundCard').evaluateAll((els) => els.slice(0, 3).map((el) => el.getBoundingClientRect().toJSON()));
+      expect(cards[0].top).toBe(cards[1].top);
+      expect(cards[2].top).toBeGreaterThan(cards[0].top);
+      expect(cards[2].left).toBe(cards[0].left);
+      expect(cards[0].width).toBe(cards[1].width);
+      expect((await style(page, '.soundGrid', 'grid-template-columns')).split(' ')).toHaveLength(2);
+      expect((await style(page, '.sleepTimerControls', 'grid-template-columns')).split(' ')).toHaveLength(1);
+    });
+  });
+});
+
+describe('volume slider', () => {
+  const TEAL = [45, 212, 191];
+  const GREY = [42, 51, 66];
+
+  /** The colours along the middle row of a slider, as drawn on screen. */
+  async function sliderRow(page: Page, index: number): Promise<number[][]> {
+    const rect = await page.locator('.volumeSlider').nth(index).boundingBox();
+    if (!rect) throw new Error('slider not drawn');
+    const png = await page.screenshot({ clip: rect });
+    return page.evaluate(async (base64) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${base64}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d')!;
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, Math.floor(image.height / 2), image.width, 1).data;
+      const row: number[][] = [];
+      for (let x = 0; x < image.width; x++) row.push([data[x * 4], data[x * 4 + 1], data[x * 4 + 2]]);
+      return row;
+    }, png.toString('base64'));
+  }
+
+  const near = (pixel: number[], colour: number[]) => pixel.every((value, i) => Math.abs(value - colour[i]) <= 6);
+  const classify = (pixel: number[]) => (near(pixel, TEAL) ? 'teal' : near(pixel, GREY) ? 'grey' : 'other');
+
+  test('at 0.35 the track is teal for the left 35 % and grey after, with a hard edge; at 0 it is grey', async () => {
+    await withApp({ storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      const atThirtyFive = await sliderRow(page, 0);
+      const width = atThirtyFive.length;
+      const edge = width * 0.35;
+      // Left of the thumb and its glow teal, right of them grey (the rounded ends aside).
+      const thumbCentre = 0.35 * (width - 16) + 8;
+      for (let x = 4; x < width - 4; x++) {
+        if (Math.abs(x - thumbCentre) < 22) continue;
+        expect(classify(atThirtyFive[x]), `x=${x}`).toBe(x < edge ? 'teal' : 'grey');
+      }
+      const atZero = await sliderRow(page, 1);
+      for (let x = 30; x < width - 4; x++) expect(classify(atZero[x]), `x=${x}`).toBe('grey');
+
+      // With the thumbs out of the way the edge itself shows: no blended pixels between.
+      await page.addStyleTag({ content: '.volumeSlider::-webkit-slider-thumb { opacity: 0; box-shadow: none; }' });
+      await page.waitForTimeout(300);
+      const bare = (await sliderRow(page, 0)).slice(4, width - 4).map(classify);
+      const firstGrey = bare.indexOf('grey') + 4;
+      expect(bare.filter((kind) => kind === 'other').length).toBeLessThanOrEqual(1);
+      expect(bare.slice(0, firstGrey - 4).every((kind) => kind !== 'grey')).toBe(true);
+      expect(Math.abs(firstGrey - edge)).toBeLessThanOrEqual(1);
+      expect((await sliderRow(page, 1)).slice(4, width - 4).map(classify).every((kind) => kind === 'grey')).toBe(true);
+    });
+  });
+});
+
+describe('save dialog', () => {
+  test.each([
+    [1200, 420],
+    [300, 300 - 2 * 16],
+  ])('in a %i px window the dialog is %i px wide and centred', async (width, dialogWidth) => {
+    await withApp({ width, height: 700, storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.mixerSectionAction').click();
+      const panel = await box(page, '.dialogPanel');
+      expect(panel.width).toBe(dialogWidth);
+      expect(panel.x).toBe((width - dialogWidth) / 2);
+      const overlay = await box(page, '.dialogOverlay');
+      expect(overlay).toEqual({ x: 0, y: 0, width, height: 700 });
+      expect(await style(page, '.dialogOverlay', 'background-color')).toBe('rgba(0, 0, 0, 0.55)');
+    });
+  });
+});
+
+describe('states', () => {
+  /** The transform after the pointer has rested on the element. */
+  async function transformOnHover(page: Page, selector: string) {
+    await page.locator(selector).first().hover({ force: true });
+    await page.waitForTimeout(400);
+    return style(page, selector, 'transform');
+  }
+
+  test('disabled buttons are dimmed and do not lift; enabled ones lift by 1 px', async () => {
+    await withApp({}, async (page) => {
+      expect(await transformOnHover(page, '.mixerSectionAction')).toBe('none');
+      expect(await style(page, '.mixerSectionAction', 'opacity')).toBe('0.55');
+      await page.locator('.sleepTimerInput').fill('');
+      expect(await transformOnHover(page, '.sleepTimerStartButton')).toBe('none');
+      expect(await style(page, '.sleepTimerStartButton', 'opacity')).toBe('0.55');
+      await page.locator('.sleepTimerInput').fill('5');
+      expect(await transformOnHover(page, '.sleepTimerStartButton')).toBe('matrix(1, 0, 0, 1, 0, -1)');
+    });
+    await withApp({ storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.mixerSectionAction').click();
+      await page.locator('.dialogInput').fill(' ');
+      expect(await transformOnHover(page, '.dialogButtonPrimary')).toBe('none');
+      expect(await style(page, '.dialogButtonPrimary', 'opacity')).toBe('0.55');
+    });
+    await withApp({ host: { soundsStatus: { installed: false, sounds_dir: null } } }, async (page) => {
+      await page.locator('.assetsBannerButton').click();
+      expect(await transformOnHover(page, '.assetsBannerButton')).toBe('none');
+      expect(await style(page, '.assetsBannerButton', 'opacity')).toBe('0.6');
+    });
+  });
+
+  test('a lit card lifts on hover with the hover border colour and keeps its 2 px border and background', async () => {
+    await withApp({ storedState: BUSY_STATE }, async (page) => {
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      const card = '.soundCardActive';
+      expect(await transformOnHover(page, card)).not.toBe('none');
+      expect(await style(page, card, 'border-top-width')).toBe('2px');
+      expect(await style(page, card, 'border-top-color')).toBe('rgb(57, 72, 95)');
+      expect(await style(page, card, 'background-image')).toContain('rgba(45, 212, 191, 0.1)');
+    });
+  });
+
+  test('long names are cut with an ellipsis on one line in the panel', async () => {
+    await withApp({ storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.presetName');
+      const name = page.locator('.presetName').first();
+      expect(await name.evaluate((el) => [el.scrollWidth > el.clientWidth, getComputedStyle(el).textOverflow, getComputedStyle(el).whiteSpace])).toEqual([
+        true, 'ellipsis', 'nowrap',
+      ]);
+      expect(await style(page, '.mixerTrackName', 'text-overflow')).toBe('ellipsis');
+    });
+  });
+
+  test('keyboard focus shows a ring', async () => {
+    await withApp({}, async (page) => {
+      await page.keyboard.press('Tab');
+      const focused = await page.evaluate(() => {
+        const el = document.activeElement as HTMLElement;
+        const css = getComputedStyle(el);
+        return [el.className, css.outlineStyle, css.outlineWidth];
+      });
+      expect(focused).toEqual(['categoryButton categoryButtonActive', 'solid', '2px']);
+    });
+  });
+});
+
+describe('motion', () => {
+  const PLAYABLE = stateDocument([{ trackId: 't1', soundId: 'noise_white', volume: 0.35 }]);
+
+  test('with reduced motion the grid does not fade and a playing card keeps a still glow', async () => {
+    await withApp({ storedState: PLAYABLE, reducedMotion: 'reduce' }, async (page) => {
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.locator('.playButton').click();
+      await page.waitForSelector('.soundCardPlaying');
+      expect(await style(page, '.soundGrid', 'animation-name')).toBe('none');
+      expect(await style(page, '.soundCardPlaying', 'animation-name')).toBe('none');
+      expect(await style(page, '.soundCardPlaying', 'box-shadow')).toContain('rgba(45, 212, 191, 0.22)');
+    });
+  });
+
+  test('on a touch screen a tapped card does not lift', async () => {
+    await withApp({ touch: true, width: 420, height: 800 }, async (page) => {
+      expect(await page.evaluate(() => matchMedia('(hover: none) and (pointer: coarse)').matches)).toBe(true);
+      await page.locator('.categoryButton', { hasText: '噪声' }).tap();
+      const card = page.locator('.soundCard').first();
+      await card.tap();
+      await page.waitForSelector('.soundCardPlaying');
+      await page.waitForTimeout(400);
+      expect(await card.evaluate((el) => el.matches(':hover'))).toBe(true);
+      expect(await card.evaluate((el) => getComputedStyle(el).transform)).toBe('none');
+    });
+  });
+});
+
+describe('typeface', () => {
+  test('Inter in its four weights comes from the bundle; nothing is fetched from elsewhere', async () => {
+    await withApp({ storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      const fonts = await page.evaluate(async () => {
+        await document.fonts.ready;
+        return [...document.fonts].filter((face) => face.family.replace(/"/g, '') === 'Inter' && face.status === 'loaded').map((face) => face.weight);
+      });
+      expect(fonts.sort()).toEqual(['400', '500', '600', '700']);
+      const foreign = await page.evaluate(() =>
+        performance.getEntriesByType('resource').map((entry) => entry.name).filter((name) => !name.startsWith(location.origin)),
+      );
+      expect(foreign).toEqual([]);
+      expect(await style(page, 'body', 'font-family')).toMatch(/^Inter, system-ui, -apple-system, .*WenQuanYi Micro Hei.*sans-serif$/);
+    });
+  });
+});

@@ -1,0 +1,87 @@
+// Draws single views from plain props, for the cases the whole interface cannot
+// reach quickly (a catalogue with an unknown category, a sleep-timer fade). Every
+// callback the views make is recorded in `harness.calls`.
+import '../../../../src/styles/app.css';
+import { render, type ComponentChildren } from 'preact';
+import { CategorySidebar, MixerPanel, SoundGrid } from '../../../../src/views';
+import type { MixerPanelProps } from '../../../../src/views';
+import type { SoundDefinition } from '../../../../src/catalogue';
+
+type Call = [name: string, ...args: unknown[]];
+type PanelValues = Pick<MixerPanelProps, 'tracks' | 'playing' | 'presets' | 'sleepRemainingMs' | 'sleepFading'>;
+
+export interface Harness {
+  calls: Call[];
+  showCatalogue(groups: [string, { id: string; name: string }[]][], selectedCategory: string): void;
+  showPanel(values: PanelValues): void;
+}
+
+declare global {
+  interface Window {
+    harness: Harness;
+  }
+}
+
+const calls: Call[] = [];
+const record =
+  (name: string) =>
+  (...args: unknown[]) => {
+    calls.push([name, ...args]);
+  };
+const root = document.getElementById('root')!;
+const LABELS = { Nature: '自然' };
+
+function layout(children: ComponentChildren) {
+  return (
+    <main class="app">
+      <div class="mainLayout">{children}</div>
+    </main>
+  );
+}
+
+window.harness = {
+  calls,
+  showCatalogue(groups, selectedCategory) {
+    const categories = groups.map(
+      ([key, sounds]) => [key, sounds.map((sound) => ({ ...sound, category: key }) as SoundDefinition)] as [string, SoundDefinition[]],
+    );
+    const sounds = categories.find(([key]) => key === selectedCategory)?.[1] ?? [];
+    render(
+      layout(
+        <>
+          <CategorySidebar categories={categories} selectedCategory={selectedCategory} onSelectCategory={record('onSelectCategory')} categoryLabels={LABELS} />
+          <SoundGrid
+            key={selectedCategory}
+            sounds={sounds}
+            categoryName={(LABELS as Record<string, string>)[selectedCategory] ?? selectedCategory}
+            trackCount={0}
+            trackBySoundId={new Map()}
+            isPlaying={false}
+            onAddSound={record('onAddSound')}
+            onRemoveTrack={record('onRemoveTrack')}
+          />
+        </>,
+      ),
+      root,
+    );
+  },
+  showPanel(values) {
+    render(
+      layout(
+        <MixerPanel
+          {...values}
+          onUpdateVolume={record('onUpdateVolume')}
+          onRemoveTrack={record('onRemoveTrack')}
+          onTogglePlay={record('onTogglePlay')}
+          onClearMix={record('onClearMix')}
+          onSavePreset={record('onSavePreset')}
+          onLoadPreset={record('onLoadPreset')}
+          onDeletePreset={record('onDeletePreset')}
+          onStartSleepTimer={record('onStartSleepTimer')}
+          onCancelSleepTimer={record('onCancelSleepTimer')}
+        />,
+      ),
+      root,
+    );
+  },
+};
