@@ -1,0 +1,193 @@
+#include "pack_download.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "http_reason_phrase.hpp"
+
+namespace sonvale {
+
+namespace {
+
+constexpr long kMaxRedirects = 10;
+// Larger reads than libcurl's 16 KiB default keep a fast loopback or LAN transfer
+// from being dominated by per-call overhead.
+constexpr long kReceiveBufferSize = 256 * 1024;
+
+void initialise_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+std::string status_failure_text(long code) {
+  return "下载失败: HTTP " + std::to_string(code) + " " + std::string(http_reason_phrase(code));
+}
+
+// State of one transfer, shared with libcurl's callbacks.
+struct Transfer {
+  CURL* curl = nullptr;
+  const ProgressSink* report = nullptr;
+  const std::string* url = nullptr;
+  std::vector<std::byte> body;
+  std::optional<ProgressMeter> meter;  // set once the final response head has arrived
+  bool location_in_head = false;
+  std::optional<std::string> failure;  // our own reason for aborting the transfer
+
+  void deliver(const DownloadProgress& progress) const {
+    // The download does not depend on anyone hearing about it.
+    try {
+      (*report)(progress);
+    } catch (...) {
+    }
+  }
+
+  // A response head has ended. Interim (1xx) heads and redirects that libcurl will
+  // follow are passed over; the final one decides the status and starts the body.
+  bool on_head_end() {
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    if (code < 200) return true;
+    if (code >= 300 && code < 400 && location_in_head) return true;
+    if (code > 299) {
+      failure = status_failure_text(code);
+      return false;
+    }
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    std::optional<std::uint64_t> total;
+    if (length >= 0) {
+      total = static_cast<std::uint64_t>(length);
+      // Room for the whole archive up front avoids copies while it grows; an absurd
+      // announced length simply goes without.
+      try {
+        body.reserve(static_cast<std::size_t>(*total));
+      } catch (const std::exception&) {
+      }
+    }
+    meter.emplace(total, ProgressMeter::Clock::now());
+    return true;
+  }
+
+  bool on_header_line(std::string_view line) {
+    if (meter) return true;  // trailers after the body
+    if (starts_with_ignoring_case(line, "http/")) {
+      location_in_head = false;
+    } else if (line == "\r\n" || line == "\n") {
+      return on_head_end();
+    } else if (starts_with_ignoring_case(line, "location:")) {
+      location_in_head = true;
+    }
+    return true;
+  }
+
+  bool on_body_chunk(const char* data, std::size_t size) {
+    if (!meter) meter.emplace(std::nullopt, ProgressMeter::Clock::now());
+    try {
+      const auto* bytes = reinterpret_cast<const std::byte*>(data);
+      body.insert(body.end(), bytes, bytes + size);
+    } catch (const std::bad_alloc&) {
+      failure = "request or response body error for url (" + *url + "): out of memory";
+      return false;
+    }
+    if (auto progress = meter->add_chunk(size, ProgressMeter::Clock::now())) deliver(*progress);
+    return true;
+  }
+};
+
+std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* user) {
+  const std::size_t length = size * count;
+  return static_cast<Transfer*>(user)->on_header_line({data, length}) ? length : 0;
+}
+
+std::size_t write_callback(char* data, std::size_t size, std::size_t count, void* user) {
+  const std::size_t length = size * count;
+  return static_cast<Transfer*>(user)->on_body_chunk(data, length) ? length : 0;
+}
+
+// The HTTP client's phrase for the stage that failed, the address, then libcurl's own
+// detail so that the user can act on it.
+std::string transfer_failure_text(CURLcode code, const Transfer& transfer, const std::string& url,
+                                  const char* detail) {
+  long redirects = 0;
+  curl_easy_getinfo(transfer.curl, CURLINFO_REDIRECT_COUNT, &redirects);
+  std::string_view phrase = "error sending request";
+  if (transfer.meter) {
+    phrase = "request or response body error";
+  } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+    phrase = "error following redirect";
+  } else if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) {
+    phrase = redirects > 0 ? "error following redirect" : "builder error";
+  }
+  std::string text = std::string(phrase) + " for url (" + url + ")";
+  text += ": ";
+  text += detail[0] != '\0' ? detail : curl_easy_strerror(code);
+  return text;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+
+}  // namespace
+
+std::vector<std::byte> download_pack(const PackRequest& request, const ProgressSink& report) {
+  initialise_curl_once();
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) throw DownloadError("builder error");
+
+  Transfer transfer;
+  transfer.curl = curl.get();
+  transfer.report = &report;
+  transfer.url = &request.url;
+  char detail[CURL_ERROR_SIZE] = {};
+
+  // libcurl's defaults otherwise: certificates and host names are verified, the only
+  // header beyond the protocol's own is "Accept: */*" (no User-Agent, no
+  // Accept-Encoding), and there is no overall time limit.
+  CURL* handle = curl.get();
+  const bool configured =
+      curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      // A proxy's CONNECT answer must not be mistaken for the server's head.
+      curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_limit.count())) ==
+          CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferSize) == CURLE_OK &&
+      (request.ca_file.empty() || curl_easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str()) == CURLE_OK) &&
+      curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, header_callback) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_callback) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+  if (!configured) throw DownloadError("builder error for url (" + request.url + ")");
+
+  const CURLcode code = curl_easy_perform(handle);
+  if (transfer.failure) throw DownloadError(*transfer.failure);
+  if (code != CURLE_OK) throw DownloadError(transfer_failure_text(code, transfer, request.url, detail));
+
+  if (!transfer.meter) transfer.meter.emplace(std::nullopt, ProgressMeter::Clock::now());
+  transfer.deliver(transfer.meter->finish());
+  return std::move(transfer.body);
+}
+
+}  // namespace sonvale

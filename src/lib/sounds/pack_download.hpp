@@ -1,0 +1,39 @@
+#pragma once
+// Fetching the sound pack over HTTPS into memory.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "download_progress.hpp"
+
+namespace sonvale {
+
+struct PackRequest {
+  std::string url;
+  /// Certificate authorities to trust, as a PEM file; empty means the system's store.
+  /// Certificates are verified either way.
+  std::string ca_file;
+  /// A download that receives no byte for this long fails, so a stalled connection
+  /// cannot keep the installation waiting for ever.
+  std::chrono::seconds stall_limit{60};
+};
+
+/// A failed download; what() is the text the user sees.
+class DownloadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using ProgressSink = std::function<void(const DownloadProgress&)>;
+
+/// GETs `request.url` (redirects followed, at most ten) and returns the whole body.
+/// While the body arrives `report` receives throttled reports, then one with done set
+/// after the last byte. A status outside 200..299 fails before any report with
+/// "下载失败: HTTP <code> <reason>"; failures of the transfer itself fail with the HTTP
+/// client's phrase for the stage, the address and libcurl's detail.
+std::vector<std::byte> download_pack(const PackRequest& request, const ProgressSink& report);
+
+}  // namespace sonvale

@@ -1,0 +1,44 @@
+#include "sound_pack_installer.hpp"
+
+#include <span>
+
+#include "app_config.hpp"
+#include "../event_bus.hpp"
+#include "../shell.hpp"
+#include "../tray_contract.hpp"
+#include "sonvale/zip/unpack.hpp"
+#include "sounds_status.hpp"
+
+namespace sonvale {
+
+namespace {
+
+void report_progress(Shell& shell, const DownloadProgress& progress) {
+  if (shell.window(config::kMainWindowLabel) == nullptr) return;
+  shell.events().emit(kSoundsDownloadProgress, to_json_text(progress));
+}
+
+}  // namespace
+
+CommandResult install_sound_pack(Shell& shell, const PackRequest& request) {
+  std::vector<std::byte> archive;
+  try {
+    archive = download_pack(request, [&shell](const DownloadProgress& progress) { report_progress(shell, progress); });
+  } catch (const DownloadError& error) {
+    return CommandFailure{error.what()};
+  }
+
+  std::optional<std::filesystem::path> data_dir = shell.app_data_dir();
+  if (!data_dir) return CommandFailure{kUnknownPathText};
+  try {
+    zip::unpack_archive(std::span<const std::byte>(archive), *data_dir);
+  } catch (const std::exception& error) {
+    // The reader's and the file system's own texts, shown to the user unchanged.
+    return CommandFailure{error.what()};
+  }
+  // The archive can be large; let it go before answering.
+  std::vector<std::byte>().swap(archive);
+  return sounds_status(shell);
+}
+
+}  // namespace sonvale

@@ -1,0 +1,194 @@
+#include "pack_download.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "https_test_server.hpp"
+
+namespace sonvale {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HttpsTestServer;
+using Clock = std::chrono::steady_clock;
+
+std::string pattern_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+  return bytes;
+}
+
+struct Report {
+  DownloadProgress progress;
+  Clock::time_point at;
+};
+
+struct Outcome {
+  std::string body;
+  std::string failure;  // empty on success
+  std::vector<Report> reports;
+};
+
+class PackDownload : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<HttpsTestServer>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  static PackRequest request_for(std::string_view path) {
+    PackRequest request;
+    request.url = server_->url(path);
+    request.ca_file = server_->ca_file();
+    return request;
+  }
+
+  static Outcome fetch(const PackRequest& request) {
+    Outcome outcome;
+    try {
+      const std::vector<std::byte> body = download_pack(request, [&](const DownloadProgress& progress) {
+        outcome.reports.push_back({progress, Clock::now()});
+      });
+      outcome.body.assign(reinterpret_cast<const char*>(body.data()), body.size());
+    } catch (const DownloadError& error) {
+      outcome.failure = error.what();
+    }
+    return outcome;
+  }
+
+  static std::unique_ptr<HttpsTestServer> server_;
+};
+
+std::unique_ptr<HttpsTestServer> PackDownload::server_;
+
+TEST_F(PackDownload, WholeBodyWithAndWithoutAnnouncedLength) {
+  const std::string pack = pattern_bytes(300'000);
+  server_->put_file("pack.zip", pack);
+  struct Case {
+    const char* path;
+    std::optional<std::uint64_t> total;
+  };
+  for (const Case& c : {Case{"/files/pack.zip", pack.size()}, Case{"/chunked/pack.zip", std::nullopt},
+                        Case{"/redirect/10/pack.zip", pack.size()},
+                        Case{"/redirect/2/pack.zip?to=chunked", std::nullopt}}) {
+    SCOPED_TRACE(c.path);
+    const Outcome outcome = fetch(request_for(c.path));
+    ASSERT_EQ(outcome.failure, "");
+    EXPECT_TRUE(outcome.body == pack);
+    ASSERT_FALSE(outcome.reports.empty());
+    for (const Report& report : outcome.reports) EXPECT_EQ(report.progress.total_bytes, c.total);
+    EXPECT_TRUE(outcome.reports.back().progress.done);
+    EXPECT_EQ(outcome.reports.back().progress.downloaded_bytes, pack.size());
+  }
+}
+
+TEST_F(PackDownload, FastBodyGivesExactlyTheFinalReportAtSpeedZero) {
+  server_->put_file("small.zip", pattern_bytes(50'000));
+  const Outcome outcome = fetch(request_for("/files/small.zip"));
+  ASSERT_EQ(outcome.failure, "");
+  ASSERT_EQ(outcome.reports.size(), 1u);
+  EXPECT_EQ(to_json_text(outcome.reports[0].progress),
+            R"({"downloaded_bytes":50000,"total_bytes":50000,"bytes_per_sec":0.0,"done":true})");
+}
+
+TEST_F(PackDownload, FailuresCarryTheirTextAndSendNoReport) {
+  const std::string closed_port_url = "https://127.0.0.1:1/sounds.zip";
+  struct Case {
+    std::string url;
+    std::string expected_start;
+  };
+  const std::vector<Case> cases = {
+      {server_->url("/status/404"), "下载失败: HTTP 404 Not Found"},
+      {server_->url("/status/599"), "下载失败: HTTP 599 <unknown status code>"},
+      {server_->url("/status/304"), "下载失败: HTTP 304 Not Modified"},
+      {server_->url("/redirect/11/pack.zip"),
+       "error following redirect for url (" + server_->url("/redirect/11/pack.zip") + "): "},
+      {closed_port_url, "error sending request for url (" + closed_port_url + "): "},
+      {"ftp://127.0.0.1/sounds.zip", "builder error for url (ftp://127.0.0.1/sounds.zip): "},
+  };
+  server_->put_file("pack.zip", pattern_bytes(1000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    PackRequest request = request_for("/");
+    request.url = c.url;
+    const Outcome outcome = fetch(request);
+    EXPECT_EQ(outcome.failure.rfind(c.expected_start, 0), 0u) << outcome.failure;
+    // Texts of our own are whole; the client's go on with libcurl's detail.
+    if (c.expected_start.back() != ' ') {
+      EXPECT_EQ(outcome.failure, c.expected_start);
+    }
+    EXPECT_TRUE(outcome.reports.empty());
+  }
+}
+
+TEST_F(PackDownload, UntrustedCertificateIsRefused) {
+  PackRequest with_other_authority = request_for("/status/200");
+  with_other_authority.ca_file = server_->other_ca_file();
+  PackRequest with_system_store = request_for("/status/200");
+  with_system_store.ca_file.clear();
+  for (const PackRequest& request : {with_other_authority, with_system_store}) {
+    const Outcome outcome = fetch(request);
+    EXPECT_EQ(outcome.failure.rfind("error sending request for url (" + request.url + "): SSL certificate problem", 0), 0u)
+        << outcome.failure;
+  }
+}
+
+TEST_F(PackDownload, BodyCutShortFails) {
+  server_->put_file("pack.zip", pattern_bytes(200'000));
+  const Outcome outcome = fetch(request_for("/short/pack.zip"));
+  EXPECT_EQ(outcome.failure.rfind("request or response body error for url (" + server_->url("/short/pack.zip") + "): ", 0), 0u)
+      << outcome.failure;
+  for (const Report& report : outcome.reports) EXPECT_FALSE(report.progress.done);
+}
+
+TEST_F(PackDownload, SendsNoHeaderOfItsOwn) {
+  const Outcome outcome = fetch(request_for("/headers"));
+  ASSERT_EQ(outcome.failure, "");
+  const auto headers = nlohmann::json::parse(outcome.body);
+  EXPECT_EQ(headers, nlohmann::json::parse(R"([["Host", ")" + server_->url("").substr(8) + R"("], ["Accept", "*/*"]])"));
+}
+
+TEST_F(PackDownload, SlowBodyIsReportedAtMostFiveTimesASecondWithSmoothedSpeed) {
+  // 48 pieces of 2 KiB, 40 ms apart: about 50 KB/s over two seconds.
+  server_->put_file("slow.zip", pattern_bytes(48 * 2048));
+  const Outcome outcome = fetch(request_for("/slow/slow.zip?chunk=2048&interval_ms=40"));
+  ASSERT_EQ(outcome.failure, "");
+  const auto& reports = outcome.reports;
+  ASSERT_GE(reports.size(), 5u);
+  ASSERT_TRUE(reports.back().progress.done);
+  const std::size_t throttled = reports.size() - 1;
+
+  for (std::size_t i = 1; i < throttled; ++i) {
+    SCOPED_TRACE(i);
+    const double seconds = std::chrono::duration<double>(reports[i].at - reports[i - 1].at).count();
+    EXPECT_GE(seconds, 0.195);
+    // Each reported speed blends the rate since the previous report into the speed before.
+    const double rate =
+        static_cast<double>(reports[i].progress.downloaded_bytes - reports[i - 1].progress.downloaded_bytes) / seconds;
+    const double expected = 0.15 * rate + 0.85 * reports[i - 1].progress.bytes_per_sec;
+    EXPECT_NEAR(reports[i].progress.bytes_per_sec, expected, expected * 0.02);
+  }
+  // The first rate stands alone: plausible for the pace the server keeps.
+  EXPECT_GT(reports[0].progress.bytes_per_sec, 20'000);
+  EXPECT_LT(reports[0].progress.bytes_per_sec, 110'000);
+  EXPECT_EQ(reports.back().progress.bytes_per_sec, reports[throttled - 1].progress.bytes_per_sec);
+  EXPECT_EQ(reports.back().progress.downloaded_bytes, 48u * 2048u);
+}
+
+TEST_F(PackDownload, StalledBodyFailsAfterTheStallLimit) {
+  server_->put_file("pack.zip", pattern_bytes(100'000));
+  PackRequest request = request_for("/stall/pack.zip?after=0");
+  request.stall_limit = 1s;
+  const auto started = Clock::now();
+  const Outcome outcome = fetch(request);
+  const auto elapsed = Clock::now() - started;
+  EXPECT_EQ(outcome.failure.rfind("request or response body error for url (" + request.url + "): Operation too slow", 0), 0u)
+      << outcome.failure;
+  EXPECT_GE(elapsed, 1s);
+  EXPECT_LT(elapsed, 20s);
+}
+
+}  // namespace
+}  // namespace sonvale

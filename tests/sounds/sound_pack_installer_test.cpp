@@ -1,0 +1,155 @@
+#include "sound_pack_installer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "fake_shell.hpp"
+#include "https_test_server.hpp"
+#include "run_process.hpp"
+#include "temp_dir.hpp"
+
+namespace sonvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeShell;
+using testing::HttpsTestServer;
+using testing::TempDir;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class SoundPackInstaller : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<HttpsTestServer>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  // Zips `files` (path → content) with Info-ZIP and serves the result as `name`.
+  fs::path serve_pack(const std::string& name, const std::map<std::string, std::string>& files) {
+    const fs::path source = work_.path() / ("src-" + name);
+    std::vector<std::string> argv = {"zip", "-q", "-X", (work_.path() / name).string()};
+    for (const auto& [path, content] : files) {
+      write_file(source / path, content);
+      argv.push_back(path);
+    }
+    EXPECT_EQ(testing::run_process(argv, source), 0);
+    server_->put_file_from(name, work_.path() / name);
+    return work_.path() / name;
+  }
+
+  static PackRequest request_for(const std::string& path) {
+    return {server_->url(path), server_->ca_file(), std::chrono::seconds(60)};
+  }
+
+  static std::string text_of(const CommandResult& result) {
+    if (const auto* failure = std::get_if<CommandFailure>(&result)) return "failure: " + failure->text;
+    return std::get<nlohmann::ordered_json>(result).dump();
+  }
+
+  std::string status_text(bool installed) const {
+    return nlohmann::ordered_json({{"installed", installed}, {"sounds_dir", (data_dir_ / "sounds").string()}}).dump();
+  }
+
+  static std::unique_ptr<HttpsTestServer> server_;
+  TempDir work_;
+  TempDir home_;
+  fs::path data_dir_ = home_.path() / "share" / "org.sonvale.Test";
+};
+
+std::unique_ptr<HttpsTestServer> SoundPackInstaller::server_;
+
+TEST_F(SoundPackInstaller, InstallsThePackAndReportsTheEnd) {
+  const fs::path pack = serve_pack("full.zip", {{"sounds/silence.wav", "RIFF"},
+                                                {"sounds/nature/river.mp3", "river"},
+                                                {"sounds/alarm.mp3", "alarm"}});
+  FakeShell shell(data_dir_);
+
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/full.zip"))), status_text(true));
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "nature" / "river.mp3"), "river");
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "alarm.mp3"), "alarm");
+  const auto size = std::to_string(fs::file_size(pack));
+  const std::vector<std::string> reports = shell.progress_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], R"({"downloaded_bytes":)" + size + R"(,"total_bytes":)" + size + R"(,"bytes_per_sec":0.0,"done":true})");
+}
+
+TEST_F(SoundPackInstaller, PackWithoutMarkerInstallsButIsNotInstalled) {
+  serve_pack("no-marker.zip", {{"sounds/rain/thunder.mp3", "thunder"}});
+  FakeShell shell(data_dir_);
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/no-marker.zip"))), status_text(false));
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "rain" / "thunder.mp3"), "thunder");
+}
+
+TEST_F(SoundPackInstaller, SecondInstallOverwritesAndKeepsEarlierFiles) {
+  serve_pack("first.zip", {{"sounds/silence.wav", "one"}, {"sounds/old.mp3", "old"}});
+  serve_pack("second.zip", {{"sounds/silence.wav", "two"}, {"sounds/new.mp3", "new"}});
+  write_file(data_dir_ / "sonvale.v1.json", "{}");
+  FakeShell shell(data_dir_);
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/first.zip"))), status_text(true));
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/second.zip"))), status_text(true));
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "silence.wav"), "two");
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "old.mp3"), "old");
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "new.mp3"), "new");
+  EXPECT_EQ(read_file(data_dir_ / "sonvale.v1.json"), "{}");
+}
+
+TEST_F(SoundPackInstaller, UnsafeEntryNameFails) {
+  // Info-ZIP strips "../", so this archive is written by Python's zipfile.
+  const fs::path pack = work_.path() / "unsafe.zip";
+  ASSERT_EQ(testing::run_process({"python3", "-c",
+                                  "import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "    z.writestr('sounds/first.mp3', 'first')\n"
+                                  "    z.writestr('../escaped.wav', 'x')\n",
+                                  pack.string()},
+                                 work_.path()),
+            0);
+  server_->put_file_from("unsafe.zip", pack);
+  FakeShell shell(data_dir_);
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/unsafe.zip"))), "failure: 压缩包路径非法");
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "first.mp3"), "first");
+  EXPECT_FALSE(fs::exists(data_dir_.parent_path() / "escaped.wav"));
+}
+
+TEST_F(SoundPackInstaller, WithoutTheMainWindowInstallsSilently) {
+  serve_pack("quiet.zip", {{"sounds/silence.wav", "RIFF"}});
+  FakeShell shell(data_dir_, /*has_main_window=*/false);
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/quiet.zip"))), status_text(true));
+  EXPECT_TRUE(shell.progress_reports().empty());
+}
+
+TEST_F(SoundPackInstaller, FailuresBeforeUnpackingLeaveTheDiskAlone) {
+  server_->put_file("garbage.zip", std::string(5000, 'g'));
+  struct Case {
+    std::string path;
+    std::optional<fs::path> data_dir;
+    std::string expected_start;
+  };
+  const std::vector<Case> cases = {
+      {"/status/404", data_dir_, "failure: 下载失败: HTTP 404 Not Found"},
+      {"/files/garbage.zip", std::nullopt, "failure: unknown path"},
+      {"/files/garbage.zip", data_dir_, "failure: invalid Zip archive: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FakeShell shell(c.data_dir);
+    const std::string answer = text_of(install_sound_pack(shell, request_for(c.path)));
+    EXPECT_EQ(answer.rfind(c.expected_start, 0), 0u) << answer;
+    EXPECT_FALSE(fs::exists(data_dir_ / "sounds"));
+  }
+}
+
+}  // namespace
+}  // namespace sonvale

@@ -1,0 +1,92 @@
+#include "sounds_status.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fake_shell.hpp"
+#include "temp_dir.hpp"
+
+namespace sonvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeShell;
+using testing::TempDir;
+
+void touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "x";
+}
+
+nlohmann::ordered_json answer_of(const Shell& shell) {
+  CommandResult result = sounds_status(shell);
+  const auto* json = std::get_if<nlohmann::ordered_json>(&result);
+  if (json == nullptr) throw std::runtime_error(std::get<CommandFailure>(result).text);
+  return *json;
+}
+
+TEST(SoundsStatus, FreshProfileIsNotInstalledAndCreatesNothing) {
+  TempDir home;
+  const fs::path data_dir = home.path() / "share" / "org.sonvale.Test";
+  FakeShell shell(data_dir);
+
+  const auto first = answer_of(shell);
+  EXPECT_EQ(first.dump(), nlohmann::ordered_json({{"installed", false}, {"sounds_dir", (data_dir / "sounds").string()}}).dump());
+  EXPECT_EQ(answer_of(shell), first);
+  EXPECT_FALSE(fs::exists(home.path() / "share"));
+}
+
+TEST(SoundsStatus, OnlyTheMarkerDecides) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& sounds)> prepare;
+    bool installed;
+  };
+  const std::vector<Case> cases = {
+      {"marker only", [](const fs::path& s) { touch(s / "silence.wav"); }, true},
+      {"recordings without marker",
+       [](const fs::path& s) {
+         touch(s / "nature" / "river.mp3");
+         touch(s / "alarm.mp3");
+       },
+       false},
+      {"directory named like the marker", [](const fs::path& s) { fs::create_directories(s / "silence.wav"); }, true},
+      {"link to a marker elsewhere",
+       [](const fs::path& s) {
+         touch(s.parent_path() / "elsewhere.wav");
+         fs::create_directories(s);
+         fs::create_symlink(s.parent_path() / "elsewhere.wav", s / "silence.wav");
+       },
+       true},
+      {"broken link", [](const fs::path& s) {
+         fs::create_directories(s);
+         fs::create_symlink(s / "missing.wav", s / "silence.wav");
+       },
+       false},
+      {"library is a file", [](const fs::path& s) { touch(s); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir data_dir;
+    c.prepare(data_dir.path() / "sounds");
+    FakeShell shell(data_dir.path());
+    EXPECT_EQ(answer_of(shell)["installed"], c.installed);
+  }
+}
+
+TEST(SoundsStatus, UnknownDataDirectoryFails) {
+  FakeShell shell(std::nullopt);
+  CommandResult result = sounds_status(shell);
+  ASSERT_TRUE(std::holds_alternative<CommandFailure>(result));
+  EXPECT_EQ(std::get<CommandFailure>(result).text, "unknown path");
+  EXPECT_FALSE(resolve_sounds_dir(shell).has_value());
+}
+
+TEST(SoundsStatus, PathBytesWithoutTextFormBecomeReplacementCharacters) {
+  FakeShell shell(fs::path("/nonexistent/caf\xE9/app/"));
+  EXPECT_EQ(answer_of(shell)["sounds_dir"], "/nonexistent/caf\xEF\xBF\xBD/app/sounds");
+}
+
+}  // namespace
+}  // namespace sonvale
