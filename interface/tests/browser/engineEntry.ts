@@ -5,6 +5,7 @@ import { SOUNDS, type SoundDefinition } from '../../src/catalogue';
 
 export * from '../../src/audio';
 export { SOUNDS };
+export { MixerController } from '../../src/controller';
 
 /** Renders `seconds` of mono output of an engine over an offline context after `setup` ran. */
 export async function renderEngine(
