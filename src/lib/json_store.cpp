@@ -50,6 +50,10 @@ std::optional<std::string> JsonStore::load() {
   values_ = OrderedJson::object();
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file_, ec))) return std::nullopt;
+  if (!fs::is_regular_file(file_, ec)) {
+    writable_ = false;
+    return os_error_text(EISDIR);
+  }
 
   std::ifstream in(file_, std::ios::binary);
   if (!in) {
@@ -96,7 +100,7 @@ std::optional<std::string> JsonStore::save() {
 
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
-  if (ec) return ec.message();
+  if (ec) return os_error_text(ec.value());
 
   fs::path temp = file_;
   temp += ".tmp-" + std::to_string(::getpid());

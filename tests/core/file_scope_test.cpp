@@ -1,0 +1,79 @@
+#include "file_scope.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "test_dir.hpp"
+
+using namespace sonvale;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string encode(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char buffer[4];
+      std::snprintf(buffer, sizeof buffer, "%%%02X", c);
+      out += buffer;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+class FileScopeTest : public ::testing::Test {
+ protected:
+  TestDir tmp;
+  fs::path data = tmp.path / "org.sonvale.Sonvale";
+  fs::path outside = tmp.path / "secret.txt";
+
+  void SetUp() override {
+    fs::create_directories(data / "sounds" / "rain");
+    std::ofstream(data / "sounds" / "rain" / "light-rain.mp3") << "mp3";
+    std::ofstream(data / "sounds" / "雨.mp3") << "mp3";
+    std::ofstream(outside) << "secret";
+    fs::create_directories(tmp.path / "org.sonvale.Sonvale-evil");
+    std::ofstream(tmp.path / "org.sonvale.Sonvale-evil" / "x.mp3") << "x";
+    fs::create_symlink(outside, data / "sounds" / "link-out.mp3");
+    fs::create_symlink(tmp.path, data / "sounds" / "dir-out");
+    fs::create_symlink(data / "sounds" / "rain" / "light-rain.mp3", data / "sounds" / "link-in.mp3");
+  }
+};
+
+TEST_F(FileScopeTest, AdmitsOnlyFilesThatReallyLieInside) {
+  const std::string d = data.string();
+  const struct {
+    std::string encoded;
+    bool admitted;
+  } cases[] = {
+      {encode(d + "/sounds/rain/light-rain.mp3"), true},
+      {encode(d + "/sounds/雨.mp3"), true},
+      {encode(d + "/sounds/link-in.mp3"), true},                       // a link that stays inside
+      {encode(d + "/sounds/rain/../rain/light-rain.mp3"), true},
+      {encode(outside.string()), false},                               // elsewhere on the disk
+      {encode(d + "/sounds/../../secret.txt"), false},                 // ".." out of the scope
+      {d + "%2Fsounds%2F..%2F..%2Fsecret.txt", false},                 // encoded separators
+      {d + "/sounds/%2e%2e/%2e%2e/secret.txt", false},                 // encoded dots
+      {encode(d + "/sounds/link-out.mp3"), false},                     // a link leading out
+      {encode(d + "/sounds/dir-out/secret.txt"), false},               // a directory link leading out
+      {encode(tmp.path.string() + "/org.sonvale.Sonvale-evil/x.mp3"), false},  // same prefix, other folder
+      {encode(d), false},                                              // the scope itself
+      {encode(d + "/sounds"), false},                                  // a directory
+      {encode(d + "/sounds/missing.mp3"), false},
+      {"sounds%2Frain%2Flight-rain.mp3", false},                       // relative
+      {encode(d + "/sounds/rain/light-rain.mp3") + "%00.txt", false},  // NUL
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(resolve_in_scope(data, c.encoded).has_value(), c.admitted) << c.encoded;
+}
+
+TEST_F(FileScopeTest, NothingIsServedWhenTheScopeDoesNotExist) {
+  EXPECT_FALSE(resolve_in_scope(tmp.path / "absent", encode(outside.string())).has_value());
+}

@@ -1,0 +1,134 @@
+#include "json_store.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "test_dir.hpp"
+
+using namespace sonvale;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<fs::path> entries(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& entry : fs::directory_iterator(dir)) out.push_back(entry.path().filename());
+  return out;
+}
+
+}  // namespace
+
+TEST(JsonStore, RoundTripsValuesInTheirMemberOrder) {
+  TestDir tmp;
+  const fs::path file = tmp.path / "data" / "sonvale.v1.json";
+  {
+    JsonStore store(file);
+    ASSERT_FALSE(store.load());  // missing file: empty store
+    EXPECT_FALSE(store.get("state"));
+    store.set("state", OrderedJson::parse(R"({"version":1,"globalVolume":0.6,"presets":[],"mix":[]})"));
+    ASSERT_FALSE(store.save());  // creates the folder too
+  }
+  JsonStore again(file);
+  ASSERT_FALSE(again.load());
+  const auto state = again.get("state");
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->dump(), R"({"version":1,"globalVolume":0.6,"presets":[],"mix":[]})");
+  // Only the store file is left: no temporary files beside it.
+  EXPECT_EQ(entries(file.parent_path()), std::vector<fs::path>{"sonvale.v1.json"});
+}
+
+TEST(JsonStore, UnreadableFileIsKeptAsideNeverOverwritten) {
+  for (const std::string damaged : {"{\"state\": {\"version\": 1", "not json", "[1,2,3]", ""}) {
+    TestDir tmp;
+    const fs::path file = tmp.path / "sonvale.v1.json";
+    std::ofstream(file) << damaged;
+    JsonStore store(file);
+    ASSERT_FALSE(store.load()) << damaged;
+    EXPECT_FALSE(store.get("state"));
+    store.set("state", 1);
+    ASSERT_FALSE(store.save());
+
+    int kept = 0;
+    for (const auto& name : entries(tmp.path)) {
+      if (name.string().rfind("sonvale.v1.json.unreadable-", 0) == 0) {
+        ++kept;
+        EXPECT_EQ(read(tmp.path / name), damaged);
+      }
+    }
+    EXPECT_EQ(kept, 1) << damaged;
+    EXPECT_EQ(OrderedJson::parse(read(file))["state"], 1);
+  }
+}
+
+TEST(JsonStore, FailedSaveLeavesThePreviousFileWhole) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+  TestDir tmp;
+  const fs::path file = tmp.path / "store.json";
+  JsonStore store(file);
+  store.load();
+  store.set("a", 1);
+  ASSERT_FALSE(store.save());
+  fs::permissions(tmp.path, fs::perms::owner_read | fs::perms::owner_exec);
+  store.set("a", 2);
+  EXPECT_TRUE(store.save().has_value());
+  fs::permissions(tmp.path, fs::perms::owner_all);
+  EXPECT_EQ(OrderedJson::parse(read(file))["a"], 1);
+}
+
+TEST(JsonStore, FailuresAreReportedAsTexts) {
+  // Both cases hold for root too, who ignores permissions.
+  TestDir tmp;
+  std::ofstream(tmp.path / "plain-file") << "x";
+  JsonStore below_a_file(tmp.path / "plain-file" / "store.json");
+  EXPECT_FALSE(below_a_file.load());
+  below_a_file.set("a", 1);
+  const auto error = below_a_file.save();
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("(os error 20)"), std::string::npos) << *error;
+
+  // A folder where the file should be is neither read nor replaced.
+  fs::create_directories(tmp.path / "store.json" / "inner");
+  JsonStore folder(tmp.path / "store.json");
+  EXPECT_TRUE(folder.load().has_value());
+  folder.set("a", 1);
+  EXPECT_TRUE(folder.save().has_value());
+  EXPECT_TRUE(fs::is_directory(tmp.path / "store.json" / "inner"));
+}
+
+TEST(StoreRegistry, OpensStoresByNameInsideTheDataDirectoryOnly) {
+  TestDir tmp;
+  StoreRegistry stores(tmp.path);
+  auto store = stores.open("sonvale.v1.json");
+  EXPECT_EQ(store->file(), tmp.path / "sonvale.v1.json");
+  EXPECT_EQ(stores.open("sonvale.v1.json"), store);  // one handle per name
+  EXPECT_EQ(stores.find("sonvale.v1.json"), store);
+  EXPECT_EQ(stores.find("other.json"), nullptr);
+  for (const char* bad : {"", "../x.json", "/etc/x.json", "a/../../x.json", "./x.json"})
+    EXPECT_THROW(stores.open(bad), std::runtime_error) << bad;
+  EXPECT_THROW(StoreRegistry(std::nullopt).open("x.json"), std::runtime_error);
+}
+
+TEST(StoreRegistry, SaveAllWritesEveryOpenStoreAndReportsFailures) {
+  TestDir tmp;
+  StoreRegistry stores(tmp.path);
+  stores.open("a.json")->set("k", "a");
+  stores.open("b.json")->set("k", "b");
+  std::ofstream(tmp.path / "c") << "a file where a folder should be";
+  stores.open("c/c.json")->set("k", "c");  // cannot be written
+  std::vector<std::string> log;
+  stores.save_all([&](const std::string& line) { log.push_back(line); });
+  EXPECT_EQ(OrderedJson::parse(read(tmp.path / "a.json"))["k"], "a");
+  EXPECT_EQ(OrderedJson::parse(read(tmp.path / "b.json"))["k"], "b");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("failed to save store", 0), 0u) << log[0];
+}

@@ -1,0 +1,95 @@
+#include "page_bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "command_dispatcher.hpp"
+#include "event_bus.hpp"
+#include "json_store.hpp"
+#include "shell.hpp"
+#include "test_dir.hpp"
+
+using namespace sonvale;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct FakeShell : Shell {
+  EventBus bus;
+  std::optional<std::filesystem::path> dir;
+  Window* window(std::string_view) override { return nullptr; }
+  EventBus& events() override { return bus; }
+  std::optional<std::filesystem::path> app_data_dir() const override { return dir; }
+  void exit(int) override {}
+  void run_on_main(std::function<void()> task) override { task(); }
+};
+
+class PageBridgeTest : public ::testing::Test {
+ protected:
+  TestDir tmp;
+  FakeShell shell;
+  CommandDispatcher commands;
+  StoreRegistry stores{tmp.path};
+  std::vector<std::string> opened;
+  PageBridge bridge{shell, commands, stores, [this](const std::string& url) { opened.push_back(url); }};
+
+  void SetUp() override {
+    shell.dir = tmp.path;
+    commands.add("sounds_status", [](Shell&) -> CommandResult { return Json{{"installed", true}}; });
+  }
+
+  Json request(const std::string& message) {
+    std::promise<std::string> reply;
+    bridge.handle(message, [&](std::string text) { reply.set_value(std::move(text)); });
+    return Json::parse(reply.get_future().get());
+  }
+};
+
+}  // namespace
+
+TEST_F(PageBridgeTest, InvocationsAreAnsweredUnderTheirId) {
+  EXPECT_EQ(request(R"({"kind":"invoke","id":7,"cmd":"sounds_status","args":{}})").dump(),
+            R"({"kind":"reply","id":7,"ok":true,"value":{"installed":true}})");
+  const Json refused = request(R"({"kind":"invoke","id":8,"cmd":"Sounds_status"})");
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_EQ(refused["id"], 8);
+}
+
+TEST_F(PageBridgeTest, StoreOperationsReachTheStoreFile) {
+  EXPECT_EQ(request(R"({"kind":"facility","id":1,"op":"store.load","args":{"name":"sonvale.v1.json"}})")["ok"], true);
+  EXPECT_EQ(request(R"({"kind":"facility","id":2,"op":"store.get","args":{"name":"sonvale.v1.json","key":"state"}})")["value"].dump(),
+            R"({"exists":false})");
+  EXPECT_EQ(request(R"({"kind":"facility","id":3,"op":"store.set","args":{"name":"sonvale.v1.json","key":"state","value":{"version":1,"globalVolume":0.6}}})")["ok"], true);
+  EXPECT_EQ(request(R"({"kind":"facility","id":4,"op":"store.save","args":{"name":"sonvale.v1.json"}})")["ok"], true);
+  EXPECT_TRUE(std::filesystem::exists(tmp.path / "sonvale.v1.json"));
+  EXPECT_EQ(request(R"({"kind":"facility","id":5,"op":"store.get","args":{"name":"sonvale.v1.json","key":"state"}})")["value"].dump(),
+            R"({"exists":true,"value":{"version":1,"globalVolume":0.6}})");
+  // A store that was never loaded, or a name that leaves the data directory, is refused.
+  EXPECT_EQ(request(R"({"kind":"facility","id":6,"op":"store.get","args":{"name":"other.json","key":"x"}})")["ok"], false);
+  EXPECT_EQ(request(R"({"kind":"facility","id":7,"op":"store.load","args":{"name":"../escape.json"}})")["ok"], false);
+}
+
+TEST_F(PageBridgeTest, PathsAndLinks) {
+  EXPECT_EQ(request(R"({"kind":"facility","id":1,"op":"path.appDataDir","args":{}})")["value"], tmp.path.string());
+  EXPECT_EQ(request(R"({"kind":"facility","id":2,"op":"path.join","args":{"parts":["/a","sounds","rain/x.mp3"]}})")["value"],
+            "/a/sounds/rain/x.mp3");
+  EXPECT_EQ(request(R"({"kind":"facility","id":3,"op":"opener.open","args":{"url":"https://example.org"}})")["ok"], true);
+  EXPECT_EQ(request(R"({"kind":"facility","id":4,"op":"opener.open","args":{"url":"file:///etc/passwd"}})")["ok"], false);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org"});
+  shell.dir.reset();
+  EXPECT_EQ(request(R"({"kind":"facility","id":5,"op":"path.appDataDir","args":{}})")["error"], "unknown path");
+}
+
+TEST_F(PageBridgeTest, PageEventsReachHostListenersAndMalformedMessagesAreDropped) {
+  std::promise<std::string> got;
+  shell.bus.listen("ui://volume", [&](const std::string& payload) { got.set_value(payload); });
+  bool answered = false;
+  for (const char* junk : {"", "[]", R"({"kind":5})", R"({"kind":"emit"})", R"({"kind":"other","id":1})"})
+    bridge.handle(junk, [&](std::string) { answered = true; });
+  bridge.handle(R"({"kind":"emit","event":"ui://volume","payload":0.35})", [&](std::string) { answered = true; });
+  EXPECT_EQ(got.get_future().get(), "0.35");
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(PageBridge::event_message("tray://set_playing", "true"),
+            R"({"kind":"event","event":"tray://set_playing","payload":true})");
+}
