@@ -551,7 +551,7 @@ export class MixerController {
   private async restoreState(): Promise<void> {
     let document;
     try {
-      document = await this.storage.load();
+      document = await this.storage.loadState();
     } catch {
       // The store cannot be read: keep the initial fields and never write over the file.
       return;
@@ -581,7 +581,7 @@ export class MixerController {
     if (this.saveTimer !== null) this.clock.clearTimeout(this.saveTimer);
     this.saveTimer = this.clock.setTimeout(() => {
       this.saveTimer = null;
-      void this.storage.save(buildStateDocument(this.globalVolume, this.presets, this.tracks));
+      void this.storage.saveState(buildStateDocument(this.globalVolume, this.presets, this.tracks));
     }, SAVE_DELAY_MS);
   }
 

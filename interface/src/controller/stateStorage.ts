@@ -42,7 +42,7 @@ export class StateStorage {
   }
 
   /** The stored document or the default one. Inside the host a store that cannot be read rejects. */
-  async load(): Promise<StateDocument> {
+  async loadState(): Promise<StateDocument> {
     if (this.host.isDesktopHost()) {
       const store = await this.openStore();
       const { exists, value } = await store.get(STORE_KEY);
@@ -75,7 +75,7 @@ export class StateStorage {
   }
 
   /** Writes the document now. Failures are not reported: the next save tries again. */
-  async save(document: StateDocument): Promise<void> {
+  async saveState(document: StateDocument): Promise<void> {
     try {
       if (this.host.isDesktopHost()) {
         const store = await this.openStore();
