@@ -1,8 +1,6 @@
 // EntryReader: runs an entry's decoder and checks CRC-32 and size as the bytes pass.
 #include <zlib.h>
 
-#include <optional>
-
 #include "decoder.hpp"
 #include "entry_source.hpp"
 #include "sonvale/zip/archive.hpp"

@@ -30,6 +30,10 @@ public:
             const std::size_t hint = ZSTD_decompressStream(stream_, &output, &input_);
             if (ZSTD_isError(hint)) {
                 if (ZSTD_getErrorCode(hint) == ZSTD_error_memory_allocation) throw io_error(std::strerror(ENOMEM));
+                // libzstd's default window limit (128 MiB) keeps a hostile frame from claiming gigabytes.
+                if (ZSTD_getErrorCode(hint) == ZSTD_error_frameParameter_windowTooLarge) {
+                    throw unsupported_archive("entry needs more memory to decode than allowed");
+                }
                 throw corrupt_data("corrupt Zstandard stream");
             }
             // 0 means a frame ended and was flushed; more frames may follow.
