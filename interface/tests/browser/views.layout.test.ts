@@ -251,6 +251,8 @@ describe('states', () => {
   test('keyboard focus shows a ring', async () => {
     await withApp({}, async (page) => {
       await page.keyboard.press('Tab');
+      // Buttons ease every property, the ring's width included.
+      await page.waitForTimeout(400);
       const focused = await page.evaluate(() => {
         const el = document.activeElement as HTMLElement;
         const css = getComputedStyle(el);
