@@ -1,5 +1,6 @@
-// The sound-library banner inside a fake desktop host: when it shows, the download's
-// progress as the host reports it, and the host's failure text.
+// Inside a fake desktop host: the sound-library banner (when it shows, the download's
+// progress as the host reports it, the host's failure text) and the views following
+// the tray's events.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, serveDirectory, type StaticServer } from './chromium';
@@ -124,6 +125,33 @@ describe('during a download', () => {
       await page.evaluate(() => window.__fakeHost.finishInstall());
       await page.waitForSelector('.assetsBanner', { state: 'detached' });
       expect(await page.locator('main.app > *').evaluateAll((els) => els.map((el) => el.className))).toEqual(['mainLayout']);
+    });
+  });
+});
+
+describe('tray events', () => {
+  test('play from the tray lights the glow and the pause label; a preset loaded from the tray moves to the top', async () => {
+    const storedState = {
+      version: 1,
+      globalVolume: 0.6,
+      presets: [
+        { id: 'p-new', name: '新', tracks: [{ soundId: 'noise_pink', volume: 0.3 }], createdAt: 2, updatedAt: 2 },
+        { id: 'p-old', name: '旧', tracks: [{ soundId: 'noise_brown', volume: 0.4 }], createdAt: 1, updatedAt: 1 },
+      ],
+      mix: [{ trackId: 't1', soundId: 'noise_white', volume: 0.35 }],
+    };
+    await withHost({ soundsStatus: { installed: true, sounds_dir: '/data/sounds' }, storedState }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.evaluate(() => window.__fakeHost.emit('tray://set_playing', true));
+      await page.waitForSelector('.soundCardPlaying');
+      expect(await page.locator('.playButton').textContent()).toBe('暂停');
+
+      await page.evaluate(() => window.__fakeHost.emit('tray://load_preset', 'p-old'));
+      await page.waitForFunction(() => document.querySelector('.mixerTrackName')?.textContent === '棕噪声');
+      expect(await page.locator('.presetName').allTextContents()).toEqual(['旧', '新']);
+      expect(await page.locator('.mixerTrackVolume').allTextContents()).toEqual(['40%']);
+      expect(await page.locator('.soundCardPlaying').allTextContents()).toEqual(['棕噪声']);
     });
   });
 });
