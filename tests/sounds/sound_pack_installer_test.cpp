@@ -130,6 +130,21 @@ TEST_F(SoundPackInstaller, WithoutTheMainWindowInstallsSilently) {
   EXPECT_TRUE(shell.progress_reports().empty());
 }
 
+TEST_F(SoundPackInstaller, DemoPackGivesTheWholeLibrary) {
+  const fs::path pack = work_.path() / "demo.zip";
+  ASSERT_EQ(testing::run_process({"python3", std::string(SONVALE_SOUND_PACK_TOOLS_DIR) + "/make_demo_pack.py",
+                                  pack.string(), "--seconds", "1"},
+                                 work_.path()),
+            0);
+  server_->put_file_from("demo.zip", pack);
+  FakeShell shell(data_dir_);
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/demo.zip"))), status_text(true));
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(data_dir_ / "sounds")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 83u);  // 82 recordings and the marker
+  EXPECT_GT(fs::file_size(data_dir_ / "sounds" / "things" / "clock.mp3"), 1000u);
+}
+
 TEST_F(SoundPackInstaller, FailuresBeforeUnpackingLeaveTheDiskAlone) {
   server_->put_file("garbage.zip", std::string(5000, 'g'));
   struct Case {
