@@ -103,6 +103,8 @@ TEST_F(PackDownload, FailuresCarryTheirTextAndSendNoReport) {
       {server_->url("/status/404"), "下载失败: HTTP 404 Not Found"},
       {server_->url("/status/599"), "下载失败: HTTP 599 <unknown status code>"},
       {server_->url("/status/304"), "下载失败: HTTP 304 Not Modified"},
+      // A redirect libcurl does not follow is a failed status, never an empty pack.
+      {server_->url("/status/301?location="), "下载失败: HTTP 301 Moved Permanently"},
       {server_->url("/redirect/11/pack.zip"),
        "error following redirect for url (" + server_->url("/redirect/11/pack.zip") + "): "},
       {closed_port_url, "error sending request for url (" + closed_port_url + "): "},

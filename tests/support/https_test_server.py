@@ -9,7 +9,7 @@ standard input closes, so it never outlives the test that started it.
 Routes (NAME is a file in DIR/files):
   /files/NAME                 the file, with Content-Length
   /chunked/NAME               the file in chunked encoding, no length announced
-  /status/CODE                an empty answer with that status
+  /status/CODE?location=L     an empty answer with that status (and Location: L)
   /redirect/N/NAME?to=ROUTE   N redirects (302) in a row, the last to /ROUTE/NAME
                               (ROUTE "files" when not given)
   /short/NAME                 announces the whole file, sends half, closes
@@ -78,7 +78,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         url = urlsplit(self.path)
-        query = {k: v[0] for k, v in parse_qs(url.query).items()}
+        query = {k: v[0] for k, v in parse_qs(url.query, keep_blank_values=True).items()}
         parts = url.path.strip("/").split("/")
         route = parts[0]
         try:
@@ -94,7 +94,8 @@ class Handler(BaseHTTPRequestHandler):
                     self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
                 self.wfile.write(b"0\r\n\r\n")
             elif route == "status":
-                self.send_head(int(parts[1]), 0)
+                extra = [("Location", query["location"])] if "location" in query else []
+                self.send_head(int(parts[1]), 0, extra)
             elif route == "redirect":
                 remaining, name = int(parts[1]), parts[2]
                 route_to = query.get("to", "files")

@@ -56,14 +56,11 @@ struct Transfer {
     }
   }
 
-  // A response head has ended. Interim (1xx) heads and redirects that libcurl will
-  // follow are passed over; the final one decides the status and starts the body.
-  bool on_head_end() {
+  // The final response has begun: its status decides, and the body's clock starts.
+  bool start_body() {
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    if (code < 200) return true;
-    if (code >= 300 && code < 400 && location_in_head) return true;
-    if (code > 299) {
+    if (code < 200 || code > 299) {
       failure = status_failure_text(code);
       return false;
     }
@@ -83,6 +80,17 @@ struct Transfer {
     return true;
   }
 
+  // A response head has ended. Interim (1xx) heads are passed over, and so are
+  // redirects, which libcurl follows; should it not follow one, its body or the end of
+  // the transfer starts the body instead and the status check refuses it.
+  bool on_head_end() {
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    if (code < 200) return true;
+    if (code >= 300 && code < 400 && location_in_head) return true;
+    return start_body();
+  }
+
   bool on_header_line(std::string_view line) {
     if (meter) return true;  // trailers after the body
     if (starts_with_ignoring_case(line, "http/")) {
@@ -96,7 +104,7 @@ struct Transfer {
   }
 
   bool on_body_chunk(const char* data, std::size_t size) {
-    if (!meter) meter.emplace(std::nullopt, ProgressMeter::Clock::now());
+    if (!meter && !start_body()) return false;
     try {
       const auto* bytes = reinterpret_cast<const std::byte*>(data);
       body.insert(body.end(), bytes, bytes + size);
@@ -184,8 +192,8 @@ std::vector<std::byte> download_pack(const PackRequest& request, const ProgressS
   const CURLcode code = curl_easy_perform(handle);
   if (transfer.failure) throw DownloadError(*transfer.failure);
   if (code != CURLE_OK) throw DownloadError(transfer_failure_text(code, transfer, request.url, detail));
+  if (!transfer.meter && !transfer.start_body()) throw DownloadError(*transfer.failure);
 
-  if (!transfer.meter) transfer.meter.emplace(std::nullopt, ProgressMeter::Clock::now());
   transfer.deliver(transfer.meter->finish());
   return std::move(transfer.body);
 }
