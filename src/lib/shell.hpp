@@ -3,9 +3,12 @@
 // program. Backends (GTK on Linux) implement it; nothing here names a platform.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "tray/tray_backend.hpp"
 
 namespace sonvale {
 
@@ -58,6 +61,9 @@ class Shell {
 
   /// Runs `task` on the event loop thread (soon, not now). Callable from any thread.
   virtual void run_on_main(std::function<void()> task) = 0;
+
+  /// The desktop's notification-area icon; null where the platform offers none.
+  virtual std::unique_ptr<TrayBackend> create_tray_backend() { return nullptr; }
 };
 
 }  // namespace sonvale

@@ -17,6 +17,7 @@
 #include "main_window.hpp"
 #include "page_bridge.hpp"
 #include "schemes.hpp"
+#include "tray/linux_tray_backend.hpp"
 #include "web_view.hpp"
 
 namespace sonvale::gtk {
@@ -51,6 +52,7 @@ class GtkShell final : public Shell {
     });
   }
   void run_on_main(std::function<void()> task) override { post_to_main(std::move(task)); }
+  std::unique_ptr<TrayBackend> create_tray_backend() override { return make_linux_tray_backend(); }
 
   int run() {
     window_ = std::make_unique<MainWindow>(

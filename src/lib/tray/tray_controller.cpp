@@ -1,0 +1,249 @@
+#include "tray_controller.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "preset_item_id.hpp"
+#include "tray_contract.hpp"
+#include "tray_texts.hpp"
+
+namespace sonvale {
+namespace {
+
+constexpr const char* kMainWindow = "main";
+
+// Window questions that fail count differently in different places, so each caller
+// says what a failure means.
+bool shown_and_not_minimised(const Window& window, bool visible_if_unknown, bool minimised_if_unknown) {
+  return window.is_visible().value_or(visible_if_unknown) && !window.is_minimised().value_or(minimised_if_unknown);
+}
+
+const char* play_text(bool playing) { return playing ? tray_text::kPause : tray_text::kPlay; }
+const char* mute_text(double volume) { return is_muted(volume) ? tray_text::kUnmute : tray_text::kMute; }
+
+std::string json_text(const nlohmann::json& value) { return value.dump(); }
+
+}  // namespace
+
+Tray::Tray(Shell& shell, std::unique_ptr<TrayBackend> backend) : shell_(shell), backend_(std::move(backend)) {}
+
+Tray::~Tray() {
+  for (const auto id : listeners_) shell_.events().unlisten(id);
+  if (!listeners_.empty()) shell_.events().flush();
+}
+
+void Tray::build(const TrayIconSpec& icon) {
+  using namespace tray_text;
+  TrayBackend* sink = backend_.get();
+
+  auto play = TrayMenuItem::normal(kTogglePlayId, kPlayPause, sink);
+  auto mute = TrayMenuItem::normal(kToggleMuteId, kMuteUnmute, sink);
+  auto window = TrayMenuItem::normal(kToggleWindowId, kShowWindow, sink);
+  auto quit = TrayMenuItem::normal(kQuitId, kQuit, sink);
+  auto hint = TrayMenuItem::normal(kPresetEmptyHintId, kPresetEmptyHint, sink, /*enabled=*/false);
+  auto submenu = TrayMenuItem::submenu(kPresets, {hint}, sink);
+  auto menu = std::make_shared<TrayMenu>(TrayMenu{{play, mute, window, submenu, TrayMenuItem::separator(), quit}});
+
+  play_item_->replace(play);
+  mute_item_->replace(mute);
+  window_item_->replace(window);
+
+  if (const Window* main = shell_.window(kMainWindow)) {
+    window_item_->set_text(shown_and_not_minimised(*main, true, false) ? kHideWindow : kShowWindow);
+  }
+
+  backend_->create_icon(icon, menu,
+                        TrayHandlers{[this](const std::string& id) { handle_menu_choice(id); },
+                                     [this](const TrayClick& click) { handle_tray_click(click); }});
+
+  listeners_.push_back(shell_.events().listen(kUiPlaying, [this](const std::string& p) { on_playing(p); }));
+  listeners_.push_back(shell_.events().listen(kUiVolume, [this](const std::string& p) { on_volume(p); }));
+
+  handles_owner_ = std::make_unique<TrayHandles>(
+      TrayHandles{backend_.get(), play_item_, mute_item_, window_item_, std::make_shared<PresetCheckItems>()});
+  handles_.store(handles_owner_.get(), std::memory_order_release);
+
+  listeners_.push_back(shell_.events().listen(kUiPresets, [this](const std::string& p) { rebuild_tray_menu(p); }));
+}
+
+void Tray::handle_menu_choice(const std::string& item_id) {
+  using namespace tray_text;
+  if (item_id.starts_with(kPresetIdPrefix)) {
+    if (const auto index = parse_preset_item_id(item_id)) preset_choice(*index);
+  } else if (item_id == kQuitId) {
+    shell_.exit(0);
+  } else if (item_id == kTogglePlayId) {
+    play_toggle();
+  } else if (item_id == kToggleMuteId) {
+    mute_toggle();
+  } else if (item_id == kToggleWindowId) {
+    toggle_main_window();
+  }
+}
+
+void Tray::handle_tray_click(const TrayClick& click) {
+  if (click.button == MouseButton::Left && click.phase == ClickPhase::Release) toggle_main_window();
+}
+
+void Tray::toggle_main_window() {
+  Window* window = shell_.window(kMainWindow);
+  if (!window) return;
+  const bool needs_showing = !window->is_visible().value_or(false) || window->is_minimised().value_or(false);
+  if (needs_showing) {
+    window->show();
+    window->unminimise();
+    window->focus();
+    window_item_->set_text(tray_text::kHideWindow);
+  } else {
+    window->hide();
+    window_item_->set_text(tray_text::kShowWindow);
+  }
+}
+
+void Tray::refresh_window_item() {
+  // Here a failed visibility question means "show", a failed minimised question "hide".
+  const Window* window = shell_.window(kMainWindow);
+  const bool shown = window && shown_and_not_minimised(*window, false, false);
+  TrayHandles* tray = handles();
+  if (!tray) return;
+  tray->window_item->set_text(shown ? tray_text::kHideWindow : tray_text::kShowWindow);
+}
+
+void Tray::preset_choice(std::size_t index) {
+  TrayHandles* tray = handles();
+  if (!tray) return;
+  std::lock_guard presets_lock(presets_.lock);
+  if (index >= presets_.presets.size()) return;
+  const std::string id = presets_.presets[index].id;
+  presets_.selected_id = id;
+  std::lock_guard items_lock(tray->preset_items->lock);
+  const auto& items = tray->preset_items->items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const bool marked = i < presets_.presets.size() && presets_.presets[i].id == id;
+    items[i]->set_checked(marked);
+  }
+  emit_to_interface(kTrayLoadPreset, json_text(id));
+}
+
+// The play item always plays or pauses, whether or not a preset is selected: reloading
+// the selected preset instead would leave "暂停" unable to pause, and do nothing at all
+// once that preset is deleted.
+void Tray::play_toggle() {
+  bool playing;
+  {
+    std::lock_guard lock(audio_.lock);
+    audio_.playing = !audio_.playing;
+    playing = audio_.playing;
+  }
+  play_item_->set_text(play_text(playing));
+  emit_to_interface(kTraySetPlaying, json_text(playing));
+}
+
+void Tray::mute_toggle() {
+  double volume;
+  {
+    std::lock_guard lock(audio_.lock);
+    if (is_muted(audio_.volume)) {
+      audio_.volume = audio_.last_audible_volume;
+    } else {
+      audio_.last_audible_volume = audio_.volume;
+      audio_.volume = 0.0;
+    }
+    volume = audio_.volume;
+  }
+  // The item's text follows when the interface reports the new volume.
+  emit_to_interface(kTraySetVolume, json_text(volume));
+}
+
+void Tray::on_playing(const std::string& payload_json) {
+  const bool playing = payload_json == "true";
+  std::lock_guard lock(audio_.lock);
+  audio_.playing = playing;
+  if (TrayHandles* tray = handles()) tray->play_item->set_text(play_text(playing));
+}
+
+void Tray::on_volume(const std::string& payload_json) {
+  const auto value = nlohmann::json::parse(payload_json, nullptr, /*allow_exceptions=*/false);
+  const double volume = std::clamp(value.is_number() ? value.get<double>() : 0.6, 0.0, 1.0);
+  std::lock_guard lock(audio_.lock);
+  audio_.volume = volume;
+  if (!is_muted(volume)) audio_.last_audible_volume = volume;
+  if (TrayHandles* tray = handles()) tray->mute_item->set_text(mute_text(volume));
+}
+
+void Tray::rebuild_tray_menu(const std::string& payload_json) {
+  using namespace tray_text;
+  const auto payload = parse_ui_presets_payload(payload_json);
+  if (!payload) return;
+  {
+    std::lock_guard lock(presets_.lock);
+    presets_.presets = payload->presets;
+    if (payload->selected_id) presets_.selected_id = payload->selected_id;
+  }
+  TrayHandles* tray = handles();
+  if (!tray) return;
+
+  std::optional<std::string> selection = payload->selected_id;
+  if (!selection) {
+    std::lock_guard lock(presets_.lock);
+    selection = presets_.selected_id;
+  }
+
+  std::string play_label, mute_label, window_label;
+  {
+    std::lock_guard lock(audio_.lock);
+    play_label = play_text(audio_.playing);
+    mute_label = mute_text(audio_.volume);
+    const Window* main = shell_.window(kMainWindow);
+    window_label = !main || shown_and_not_minimised(*main, true, false) ? kHideWindow : kShowWindow;
+  }
+
+  TrayBackend* sink = backend_.get();
+  auto play = TrayMenuItem::normal(kTogglePlayId, play_label, sink);
+  auto mute = TrayMenuItem::normal(kToggleMuteId, mute_label, sink);
+  auto window = TrayMenuItem::normal(kToggleWindowId, window_label, sink);
+  auto quit = TrayMenuItem::normal(kQuitId, kQuit, sink);
+
+  std::shared_ptr<TrayMenuItem> submenu;
+  const auto& presets = payload->presets;
+  if (!presets.empty()) {
+    std::vector<std::shared_ptr<TrayMenuItem>> checks;
+    checks.reserve(presets.size());
+    for (std::size_t i = 0; i < presets.size(); ++i)
+      checks.push_back(TrayMenuItem::check(preset_item_id(i), presets[i].name, selection == presets[i].id, sink));
+    {
+      std::lock_guard lock(tray->preset_items->lock);
+      tray->preset_items->items = checks;
+    }
+    submenu = TrayMenuItem::submenu(kPresets, std::move(checks), sink);
+  } else {
+    submenu = TrayMenuItem::submenu(kPresets, {TrayMenuItem::normal(kPresetEmptyHintId, kPresetEmptyHint, sink, false)},
+                                    sink);
+  }
+  auto menu = std::make_shared<TrayMenu>(TrayMenu{{play, mute, window, submenu, TrayMenuItem::separator(), quit}});
+
+  tray->tray->set_menu(menu);
+  tray->play_item->replace(play);
+  tray->mute_item->replace(mute);
+  tray->window_item->replace(window);
+  if (presets.empty()) {
+    std::lock_guard lock(tray->preset_items->lock);
+    tray->preset_items->items.clear();
+  }
+}
+
+Tray::AudioSnapshot Tray::audio_state() {
+  std::lock_guard lock(audio_.lock);
+  return {audio_.volume, audio_.last_audible_volume, audio_.playing};
+}
+
+std::optional<std::string> Tray::selected_preset() {
+  std::lock_guard lock(presets_.lock);
+  return presets_.selected_id;
+}
+
+void Tray::emit_to_interface(const char* event, const std::string& payload_json) {
+  if (shell_.window(kMainWindow)) shell_.events().emit(event, payload_json);
+}
+
+}  // namespace sonvale

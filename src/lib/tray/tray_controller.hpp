@@ -1,0 +1,72 @@
+#pragma once
+// The tray's product logic: the host's copy of the interface state, the menu it shows,
+// the handlers of menu choices and icon clicks, and the "ui://" listeners. Platform-free:
+// the menu reaches the screen through a TrayBackend.
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "event_bus.hpp"
+#include "shell.hpp"
+#include "tray_backend.hpp"
+#include "tray_state.hpp"
+
+namespace sonvale {
+
+class Tray {
+ public:
+  Tray(Shell& shell, std::unique_ptr<TrayBackend> backend);
+  /// Stops listening and waits for deliveries already under way (never call it from a listener).
+  ~Tray();
+  Tray(const Tray&) = delete;
+  Tray& operator=(const Tray&) = delete;
+
+  /// Builds the start menu and the icon, then starts listening for "ui://" events.
+  /// Throws std::runtime_error when the icon cannot be made. Runs on the event loop.
+  void build(const TrayIconSpec& icon);
+
+  // Handlers the backend calls on the event loop.
+  void handle_menu_choice(const std::string& item_id);
+  void handle_tray_click(const TrayClick& click);
+  void toggle_main_window();
+
+  /// Brings the window item's text in line with the main window; nothing before the
+  /// menu exists.
+  void refresh_window_item();
+
+  // The "ui://" listeners; they may run on any thread.
+  void on_playing(const std::string& payload_json);
+  void on_volume(const std::string& payload_json);
+  void rebuild_tray_menu(const std::string& payload_json);
+
+  struct AudioSnapshot {
+    double volume;
+    double last_audible_volume;
+    bool playing;
+  };
+  AudioSnapshot audio_state();
+  std::optional<std::string> selected_preset();
+
+ private:
+  void preset_choice(std::size_t index);
+  void play_toggle();
+  void mute_toggle();
+  /// Sends an event to the interface, only while the main window exists.
+  void emit_to_interface(const char* event, const std::string& payload_json);
+  TrayHandles* handles() const { return handles_.load(std::memory_order_acquire); }
+
+  Shell& shell_;
+  std::unique_ptr<TrayBackend> backend_;
+  TrayAudioState audio_;
+  PresetMenuState presets_;
+  std::shared_ptr<MenuItemHandle> play_item_ = std::make_shared<MenuItemHandle>();
+  std::shared_ptr<MenuItemHandle> mute_item_ = std::make_shared<MenuItemHandle>();
+  std::shared_ptr<MenuItemHandle> window_item_ = std::make_shared<MenuItemHandle>();
+  std::unique_ptr<TrayHandles> handles_owner_;
+  std::atomic<TrayHandles*> handles_{nullptr};
+  std::vector<EventBus::ListenerId> listeners_;
+};
+
+}  // namespace sonvale

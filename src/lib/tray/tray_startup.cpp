@@ -1,0 +1,44 @@
+// The program's one tray: built by the start-up step and reached by the window events.
+#include <atomic>
+#include <stdexcept>
+
+#include "document_server.hpp"
+#include "embedded_file.hpp"
+#include "tray.hpp"
+#include "tray_controller.hpp"
+#include "tray_image.hpp"
+#include "tray_texts.hpp"
+
+namespace sonvale {
+namespace {
+
+std::atomic<Tray*> the_tray{nullptr};
+
+// The icon is the document's own emblem, the same bytes as "/favicon.png".
+TrayIconSpec tray_icon_spec() {
+  TrayIconSpec spec;
+  spec.id = tray_text::kTrayId;
+  const DocumentServer document(embedded_interface(), [](const std::string&) {});
+  if (auto served = document.serve("/favicon.png"); served && served->path == "favicon.png")
+    spec.png = std::move(served->body);
+  else
+    spec.image = draw_emblem(32);
+  return spec;
+}
+
+}  // namespace
+
+void build_tray(Shell& shell) {
+  auto backend = shell.create_tray_backend();
+  if (!backend) throw std::runtime_error("this desktop offers no tray icon");
+  auto tray = std::make_unique<Tray>(shell, std::move(backend));
+  tray->build(tray_icon_spec());
+  // The tray serves the program until it ends.
+  the_tray.store(tray.release(), std::memory_order_release);
+}
+
+void refresh_window_item(Shell&) {
+  if (Tray* tray = the_tray.load(std::memory_order_acquire)) tray->refresh_window_item();
+}
+
+}  // namespace sonvale
