@@ -54,14 +54,14 @@ for round in $(seq "$rounds"); do
   rm -rf "$work/unzipped" "$work/data" "$work/fetched.zip"
   read -r curl_s curl_kib < <(measure curl -sS --cacert "$ca" -o "$work/fetched.zip" "$url")
   read -r unzip_s unzip_kib < <(measure unzip -oq "$work/fetched.zip" -d "$work/unzipped")
-  baseline_times+=("$(python3 -c "print($curl_s + $unzip_s)")")
+  baseline_times+=("$(python3 -c "print(round($curl_s + $unzip_s, 3))")")
   baseline_peak=$(( curl_kib > baseline_peak ? curl_kib : baseline_peak ))
   baseline_peak=$(( unzip_kib > baseline_peak ? unzip_kib : baseline_peak ))
 
-  read -r _ own_s _ own_kib < <("$bench_bin" "$url" "$ca" "$work/data")
+  read -r _ own_s _ own_kib _ own_download_s < <("$bench_bin" "$url" "$ca" "$work/data")
   installer_times+=("$own_s")
   installer_peak=$(( own_kib > installer_peak ? own_kib : installer_peak ))
-  echo "round $round: curl+unzip ${baseline_times[-1]} s (curl $curl_s, unzip $unzip_s), installer $own_s s, installer peak $((own_kib / 1024)) MiB"
+  echo "round $round: curl+unzip ${baseline_times[-1]} s (curl $curl_s, unzip $unzip_s), installer $own_s s (download $own_download_s), installer peak $((own_kib / 1024)) MiB"
 done
 
 python3 - "$archive_bytes" "$baseline_peak" "$installer_peak" "${baseline_times[*]}" "${installer_times[*]}" <<'PY'

@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
   }
   BenchShell shell(argv[3]);
   const auto started = std::chrono::steady_clock::now();
+  // The report with "done" marks the end of the download; unpacking follows it.
+  auto downloaded = started;
+  shell.events().set_page_sink([&downloaded](const std::string&, const std::string& payload) {
+    if (payload.find("\"done\":true") != std::string::npos) downloaded = std::chrono::steady_clock::now();
+  });
   const sonvale::CommandResult result = sonvale::install_sound_pack(shell, {argv[1], argv[2], std::chrono::seconds(60)});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (const auto* failure = std::get_if<sonvale::CommandFailure>(&result)) {
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("seconds %.3f peak_kib %ld\n", seconds, usage.ru_maxrss);
+  std::printf("seconds %.3f peak_kib %ld download_seconds %.3f\n", seconds, usage.ru_maxrss,
+              std::chrono::duration<double>(downloaded - started).count());
   return 0;
 }

@@ -48,10 +48,10 @@ class PackDownload : public ::testing::Test {
   static Outcome fetch(const PackRequest& request) {
     Outcome outcome;
     try {
-      const std::vector<std::byte> body = download_pack(request, [&](const DownloadProgress& progress) {
+      const PackBuffer body = download_pack(request, [&](const DownloadProgress& progress) {
         outcome.reports.push_back({progress, Clock::now()});
       });
-      outcome.body.assign(reinterpret_cast<const char*>(body.data()), body.size());
+      outcome.body.assign(reinterpret_cast<const char*>(body.bytes().data()), body.size());
     } catch (const DownloadError& error) {
       outcome.failure = error.what();
     }

@@ -15,9 +15,6 @@ namespace sonvale {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-// Larger reads than libcurl's 16 KiB default keep a fast loopback or LAN transfer
-// from being dominated by per-call overhead.
-constexpr long kReceiveBufferSize = 256 * 1024;
 
 void initialise_curl_once() {
   static std::once_flag once;
@@ -43,7 +40,7 @@ struct Transfer {
   CURL* curl = nullptr;
   const ProgressSink* report = nullptr;
   const std::string* url = nullptr;
-  std::vector<std::byte> body;
+  PackBuffer body;
   std::optional<ProgressMeter> meter;  // set once the final response head has arrived
   bool location_in_head = false;
   std::optional<std::string> failure;  // our own reason for aborting the transfer
@@ -69,12 +66,9 @@ struct Transfer {
     std::optional<std::uint64_t> total;
     if (length >= 0) {
       total = static_cast<std::uint64_t>(length);
-      // Room for the whole archive up front avoids copies while it grows; an absurd
-      // announced length simply goes without.
-      try {
-        body.reserve(static_cast<std::size_t>(*total));
-      } catch (const std::exception&) {
-      }
+      // Room for the whole archive up front; an absurd announced length simply goes
+      // without and the buffer grows as bytes arrive.
+      body.reserve(static_cast<std::size_t>(*total));
     }
     meter.emplace(total, ProgressMeter::Clock::now());
     return true;
@@ -106,8 +100,7 @@ struct Transfer {
   bool on_body_chunk(const char* data, std::size_t size) {
     if (!meter && !start_body()) return false;
     try {
-      const auto* bytes = reinterpret_cast<const std::byte*>(data);
-      body.insert(body.end(), bytes, bytes + size);
+      body.append(reinterpret_cast<const std::byte*>(data), size);
     } catch (const std::bad_alloc&) {
       failure = "request or response body error for url (" + *url + "): out of memory";
       return false;
@@ -153,7 +146,7 @@ struct CurlDeleter {
 
 }  // namespace
 
-std::vector<std::byte> download_pack(const PackRequest& request, const ProgressSink& report) {
+PackBuffer download_pack(const PackRequest& request, const ProgressSink& report) {
   initialise_curl_once();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) throw DownloadError("builder error");
@@ -181,7 +174,6 @@ std::vector<std::byte> download_pack(const PackRequest& request, const ProgressS
       curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_limit.count())) ==
           CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferSize) == CURLE_OK &&
       (request.ca_file.empty() || curl_easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str()) == CURLE_OK) &&
       curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, header_callback) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&

@@ -5,9 +5,9 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "download_progress.hpp"
+#include "pack_buffer.hpp"
 
 namespace sonvale {
 
@@ -34,6 +34,6 @@ using ProgressSink = std::function<void(const DownloadProgress&)>;
 /// after the last byte. A status outside 200..299 fails before any report with
 /// "下载失败: HTTP <code> <reason>"; failures of the transfer itself fail with the HTTP
 /// client's phrase for the stage, the address and libcurl's detail.
-std::vector<std::byte> download_pack(const PackRequest& request, const ProgressSink& report);
+PackBuffer download_pack(const PackRequest& request, const ProgressSink& report);
 
 }  // namespace sonvale

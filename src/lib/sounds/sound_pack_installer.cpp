@@ -1,7 +1,5 @@
 #include "sound_pack_installer.hpp"
 
-#include <span>
-
 #include "app_config.hpp"
 #include "../event_bus.hpp"
 #include "../shell.hpp"
@@ -21,7 +19,7 @@ void report_progress(Shell& shell, const DownloadProgress& progress) {
 }  // namespace
 
 CommandResult install_sound_pack(Shell& shell, const PackRequest& request) {
-  std::vector<std::byte> archive;
+  PackBuffer archive;
   try {
     archive = download_pack(request, [&shell](const DownloadProgress& progress) { report_progress(shell, progress); });
   } catch (const DownloadError& error) {
@@ -31,13 +29,13 @@ CommandResult install_sound_pack(Shell& shell, const PackRequest& request) {
   std::optional<std::filesystem::path> data_dir = shell.app_data_dir();
   if (!data_dir) return CommandFailure{kUnknownPathText};
   try {
-    zip::unpack_archive(std::span<const std::byte>(archive), *data_dir);
+    zip::unpack_archive(archive.bytes(), *data_dir);
   } catch (const std::exception& error) {
     // The reader's and the file system's own texts, shown to the user unchanged.
     return CommandFailure{error.what()};
   }
   // The archive can be large; let it go before answering.
-  std::vector<std::byte>().swap(archive);
+  archive = PackBuffer();
   return sounds_status(shell);
 }
 
