@@ -52,9 +52,11 @@ class FakeShell : public Shell {
   std::optional<std::filesystem::path> data_dir_;
   bool has_main_window_;
   FakeWindow window_;
-  EventBus events_;
   std::mutex mutex_;
   std::vector<std::string> progress_;
+  // Last, so that it is destroyed first: its delivery thread finishes the queued
+  // events, whose listener writes into the members above.
+  EventBus events_;
 };
 
 }  // namespace sonvale::testing
