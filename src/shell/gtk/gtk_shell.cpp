@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,7 +42,7 @@ class GtkShell final : public Shell {
         bridge_(*this, *setup_.commands, stores_, open_with_system) {}
 
   Window* window(std::string_view label) override {
-    return window_ && label == setup_.main_window.label ? window_.get() : nullptr;
+    return window_alive_ && label == setup_.main_window.label ? window_.get() : nullptr;
   }
   EventBus& events() override { return events_; }
   std::optional<std::filesystem::path> app_data_dir() const override { return data_dir_; }
@@ -82,6 +83,7 @@ class GtkShell final : public Shell {
 
     gtk_widget_show_all(GTK_WIDGET(window_->widget()));
     window_->focus();
+    window_alive_ = true;
 
     // The start-up step runs once the loop is up and the window exists.
     post_to_main([this] {
@@ -95,7 +97,11 @@ class GtkShell final : public Shell {
     });
     gtk_main();
 
+    // Close the web view so its processes end cleanly, then write the stores.
+    window_alive_ = false;
     events_.set_page_sink(nullptr);
+    view_.reset();
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     stores_.save_all([](const std::string& line) { std::fprintf(stderr, "sonvale: %s\n", line.c_str()); });
     return exit_code_;
   }
@@ -125,6 +131,7 @@ class GtkShell final : public Shell {
   EventBus events_;
   PageBridge bridge_;
   std::unique_ptr<MainWindow> window_;
+  std::atomic<bool> window_alive_{false};
   std::unique_ptr<WebView> view_;
   int exit_code_ = 0;
 };

@@ -82,6 +82,7 @@ WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
 WebView::~WebView() {
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_, this);
+  gtk_widget_destroy(GTK_WIDGET(view_));
   g_object_unref(view_);
   g_object_unref(content_);
   g_object_unref(context_);
