@@ -43,6 +43,7 @@ class LineTool {
   }
 
   async stop() {
+    if (this.child.exitCode !== null || this.child.signalCode !== null) return;
     this.child.stdin.end();
     await this.exited;
   }
@@ -105,12 +106,13 @@ export class XembedTray extends LineTool {
     return new Promise((ok) => this.listeners.push((message) => 'dock' in message && ok(message.dock)));
   }
 
-  async state(window) {
+  /** Whether a docked icon of the program asks to be shown. */
+  async shown() {
     this.unread = this.unread.filter((message) => !('dock' in message));
-    this.child.stdin.write(`state ${window}\n`);
+    this.child.stdin.write('shown\n');
     for (;;) {
       const message = await this.next();
-      if ('state' in message) return message.state;
+      if ('shown' in message) return message.shown;
     }
   }
 }

@@ -3,9 +3,11 @@
 
 Owns _NET_SYSTEM_TRAY_S<screen>, announces itself, and prints one JSON line per event:
 {"ready": true} once it manages the tray, {"dock": WINDOW_ID} for every icon that asks
-to be docked. It embeds nothing; it only lets a test see that an icon asked to be
-shown. A line "state WINDOW_ID" on standard input is answered with
-{"state": "mapped" | "unmapped" | "gone"}. Closing standard input ends the tool.
+to be docked. It embeds nothing; it only lets a test see what icons ask for. A line "shown" on
+standard input is answered with {"shown": true | false}: whether any docked icon window
+still exists with the XEMBED_MAPPED flag set in its _XEMBED_INFO, by which an XEmbed
+client says it wants to be shown (toolkits may replace an icon's window, so every
+window that asked is looked at). Closing standard input ends the tool.
 """
 import json
 import select
@@ -21,12 +23,16 @@ def say(message):
     sys.stdout.flush()
 
 
-def state_of(d, window_id):
+XEMBED_MAPPED = 1
+
+
+def wants_showing(d, window_id):
     try:
-        attributes = d.create_resource_object("window", window_id).get_attributes()
-        return "mapped" if attributes.map_state != X.IsUnmapped else "unmapped"
+        window = d.create_resource_object("window", window_id)
+        info = window.get_full_property(d.intern_atom("_XEMBED_INFO"), X.AnyPropertyType)
     except error.XError:
-        return "gone"
+        return False
+    return info is not None and len(info.value) >= 2 and bool(info.value[1] & XEMBED_MAPPED)
 
 
 def main():
@@ -48,20 +54,21 @@ def main():
     say({"ready": True})
 
     connection = d.fileno()
+    docked = []
     while True:
         readable, _, _ = select.select([connection, sys.stdin], [], [])
         if sys.stdin in readable:
             line = sys.stdin.readline()
             if not line:
                 return 0
-            parts = line.split()
-            if len(parts) == 2 and parts[0] == "state":
-                say({"state": state_of(d, int(parts[1]))})
+            if line.strip() == "shown":
+                say({"shown": any(wants_showing(d, window) for window in docked)})
         while d.pending_events():
             event = d.next_event()
             if event.type == X.ClientMessage and event.client_type == opcode:
                 _, values = event.data
                 if values[1] == SYSTEM_TRAY_REQUEST_DOCK:
+                    docked.append(values[2])
                     say({"dock": values[2]})
 
 

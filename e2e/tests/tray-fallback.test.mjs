@@ -1,0 +1,66 @@
+// Without a StatusNotifierWatcher the program still starts and shows an old-style
+// (XEmbed) tray icon; it moves to the watcher when one appears and back when it goes.
+// The program runs on its own here, not under WebDriver, so that its exit code is seen.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { join } from 'node:path';
+import { APP_BINARY, makeHome, findWindow } from '../lib/app.mjs';
+import { SniDesktop, XembedTray, eventually } from '../tools/tray-desktop.mjs';
+
+let xembed;
+let desktop;
+let program;
+let exited;
+
+before(async () => {
+  xembed = await XembedTray.start();
+  const home = makeHome();
+  program = spawn(APP_BINARY, [], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+      XDG_CACHE_HOME: join(home, 'cache'),
+      NO_AT_BRIDGE: '1',
+    },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  exited = new Promise((ok) => program.once('exit', (code, signal) => ok({ code, signal })));
+});
+
+after(async () => {
+  if (program.exitCode === null && program.signalCode === null) program.kill('SIGTERM');
+  await exited;
+  await desktop?.stop();
+  await xembed?.stop();
+});
+
+
+test('with no watcher on the bus the program starts and docks an old-style icon', async () => {
+  await Promise.race([
+    xembed.docked(),
+    exited.then((status) => assert.fail(`the program ended: ${JSON.stringify(status)}`)),
+  ]);
+  await eventually(() => findWindow()?.mapped, { timeout: 20_000, what: 'the main window' });
+  await eventually(async () => (await xembed.shown()) === true, { what: 'the old-style icon to show' });
+});
+
+test('the icon follows a watcher that appears, goes and comes back', async () => {
+  desktop = await SniDesktop.start();
+  await desktop.waitForItem();
+  await eventually(async () => (await xembed.shown()) === false, { what: 'the old-style icon to hide' });
+
+  await desktop.stop();
+  await eventually(async () => (await xembed.shown()) === true, { what: 'the old-style icon to come back' });
+
+  desktop = await SniDesktop.start();
+  await desktop.waitForItem();
+  await eventually(async () => (await xembed.shown()) === false, { what: 'the old-style icon to hide again' });
+
+  // The menu works through the new watcher: quit ends the program with exit code 0.
+  const quit = (await desktop.menu()).find((entry) => entry.label === '退出');
+  await desktop.click(quit.id);
+  assert.deepEqual(await exited, { code: 0, signal: null });
+});
