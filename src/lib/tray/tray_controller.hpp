@@ -41,6 +41,7 @@ class Tray {
   void on_volume(const std::string& payload_json);
   void rebuild_tray_menu(const std::string& payload_json);
 
+  /// Copies of the host state, each read under its lock.
   struct AudioSnapshot {
     double volume;
     double last_audible_volume;
