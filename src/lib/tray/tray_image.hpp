@@ -7,10 +7,6 @@
 
 namespace sonvale {
 
-/// The emblem drawn by the program itself (an infinity sign shading from coral on the
-/// left to teal on the right), for builds whose interface carries no "favicon.png".
-RgbaImage draw_emblem(int size);
-
 /// Pixels as 32-bit ARGB words in network byte order (A, R, G, B bytes per pixel), the
 /// form of a StatusNotifierItem icon pixmap.
 std::vector<std::uint8_t> to_argb32_network_order(const RgbaImage& image);

@@ -6,7 +6,6 @@
 #include "embedded_file.hpp"
 #include "tray.hpp"
 #include "tray_controller.hpp"
-#include "tray_image.hpp"
 #include "tray_texts.hpp"
 
 namespace sonvale {
@@ -19,10 +18,9 @@ TrayIconSpec tray_icon_spec() {
   TrayIconSpec spec;
   spec.id = tray_text::kTrayId;
   const DocumentServer document(embedded_interface(), [](const std::string&) {});
-  if (auto served = document.serve("/favicon.png"); served && served->path == "favicon.png")
-    spec.png = std::move(served->body);
-  else
-    spec.image = draw_emblem(32);
+  auto served = document.serve("/favicon.png");
+  if (!served || served->path != "favicon.png") throw std::runtime_error("the tray image favicon.png is missing");
+  spec.png = std::move(served->body);
   return spec;
 }
 
