@@ -1,0 +1,98 @@
+// The sound pack's download server as the program under test meets it: HTTPS on
+// loopback at the address compiled into the program, with a certificate from the
+// private authority the program was built to trust (made by
+// `tools/sound-pack/serve_pack.py --init-only` into build/test-pack, or SONVALE_PACK_DIR).
+// Unlike serve_pack.py it can misbehave on purpose: answer with an error status, or
+// hang up in the middle of the body. It serves slowly enough that the banner's
+// progress can be seen.
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:https';
+import { join } from 'node:path';
+import { APP_BINARY, REPO } from './app.mjs';
+
+export const PACK_DIR = process.env.SONVALE_PACK_DIR ?? join(REPO, 'build', 'test-pack');
+
+/** The pack address compiled into the program, e.g. https://127.0.0.1:47832/sounds.zip. */
+export function compiledPackUrl(binary = APP_BINARY) {
+  const match = readFileSync(binary).toString('latin1').match(/https:\/\/127\.0\.0\.1:(\d+)\/sounds\.zip/);
+  if (!match) {
+    throw new Error(`${binary} does not fetch its sound pack from loopback; build it with scripts/build test`);
+  }
+  return { url: match[0], port: Number(match[1]) };
+}
+
+/** The demo pack of placeholder recordings, made once and kept in PACK_DIR. */
+export function demoPack() {
+  const pack = join(PACK_DIR, 'sounds.zip');
+  if (!existsSync(pack)) {
+    execFileSync('/usr/bin/python3', [join(REPO, 'tools', 'sound-pack', 'make_demo_pack.py'), pack], { stdio: 'ignore' });
+  }
+  return pack;
+}
+
+/**
+ * Starts the server. `behaviour` is one of
+ *   {serve: true, bytesPerSecond}      the pack, in 32 KiB pieces at that rate
+ *   {status: 404}                      that status and an empty body
+ *   {dropAfter: bytes}                 the pack's head and that many bytes, then the connection is cut
+ * and can be changed later with `behave`.
+ */
+export async function startPackServer(behaviour = { serve: true, bytesPerSecond: 1 << 20 }, binary = APP_BINARY) {
+  const { port } = compiledPackUrl(binary);
+  const packPath = demoPack();
+  const pack = readFileSync(packPath);
+  const piece = 32 * 1024;
+  let current = behaviour;
+  const requests = [];
+
+  const server = createServer(
+    { cert: readFileSync(join(PACK_DIR, 'server.pem')), key: readFileSync(join(PACK_DIR, 'server.key')) },
+    async (request, response) => {
+      requests.push({ method: request.method, path: request.url, headers: request.headers });
+      const now = current;
+      if (request.url !== '/sounds.zip') {
+        response.writeHead(404, { 'Content-Length': 0 }).end();
+        return;
+      }
+      if (now.status) {
+        response.writeHead(now.status, { 'Content-Length': 0 }).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': 'application/zip', 'Content-Length': pack.length });
+      const limit = now.dropAfter ?? pack.length;
+      const pause = now.bytesPerSecond ? (piece / now.bytesPerSecond) * 1000 : 0;
+      for (let at = 0; at < limit; at += piece) {
+        if (response.destroyed) return;
+        response.write(pack.subarray(at, Math.min(at + piece, limit)));
+        if (pause) await new Promise((ok) => setTimeout(ok, pause));
+      }
+      if (now.dropAfter !== undefined) {
+        // Let the bytes leave, then hang up without finishing the announced body.
+        await new Promise((ok) => setTimeout(ok, 100));
+        request.socket.destroy();
+        return;
+      }
+      response.end();
+    },
+  );
+  await new Promise((ok, fail) => {
+    server.once('error', fail);
+    server.listen(port, '127.0.0.1', ok);
+  });
+  return {
+    requests,
+    packBytes: pack.length,
+    packPath,
+    behave(next) {
+      current = next;
+    },
+    close() {
+      server.closeAllConnections();
+      return new Promise((ok) => server.close(ok));
+    },
+  };
+}
+
+/** Size of a file in bytes. */
+export const sizeOf = (path) => statSync(path).size;

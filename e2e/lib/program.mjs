@@ -1,0 +1,131 @@
+// Starts the real program as a user would, as a direct child of the test, and only then
+// attaches WebKitWebDriver to it (its --target mode). Unlike startApp in app.mjs, the
+// test owns the process: it knows its pid and sees its exit code, so quitting from the
+// tray can be checked for exit code 0.
+import { spawn } from 'node:child_process';
+import { connect, createServer } from 'node:net';
+import { join } from 'node:path';
+import { APP_BINARY, dataDirOf, makeHome } from './app.mjs';
+import { WebDriverSession } from './webdriver.mjs';
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+async function freePort() {
+  return new Promise((ok, fail) => {
+    const server = createServer();
+    server.on('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => ok(port));
+    });
+  });
+}
+
+function canConnect(port) {
+  return new Promise((ok) => {
+    const socket = connect(port, '127.0.0.1');
+    socket.once('connect', () => {
+      socket.destroy();
+      ok(true);
+    });
+    socket.once('error', () => ok(false));
+  });
+}
+
+async function waitUntil(probe, what, timeout = 15_000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (await probe()) return;
+    await sleep(50);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+/** The environment of a program isolated in `home` (made by makeHome). */
+export function homeEnv(home) {
+  return {
+    HOME: home,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    NO_AT_BRIDGE: '1',
+  };
+}
+
+/**
+ * Starts the program with `home` as its home and waits until its interface has drawn
+ * the category sidebar. Returns {session, pid, home, dataDir, exited, stop}; `exited`
+ * resolves with {code, signal} when the program ends, `startedAt` is when it was spawned
+ * (ms since the epoch).
+ */
+export async function launchProgram({ home = makeHome(), env = {}, binary = APP_BINARY } = {}) {
+  const inspectorPort = await freePort();
+  const startedAt = Date.now();
+  const child = spawn(binary, [], {
+    env: { ...process.env, ...homeEnv(home), WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`, ...env },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  const exited = new Promise((ok) => child.once('exit', (code, signal) => ok({ code, signal })));
+  let ended = false;
+  exited.then(() => (ended = true));
+
+  let driver;
+  try {
+    await waitUntil(async () => {
+      if (ended) throw new Error(`the program ended during start: ${JSON.stringify(await exited)}`);
+      return canConnect(inspectorPort);
+    }, 'the program to accept automation');
+
+    const driverPort = await freePort();
+    driver = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
+      stdio: ['ignore', 'ignore', 'inherit'],
+    });
+    const base = `http://127.0.0.1:${driverPort}`;
+    await waitUntil(async () => {
+      try {
+        return (await fetch(`${base}/status`)).ok;
+      } catch {
+        return false;
+      }
+    }, 'WebKitWebDriver to listen');
+    const session = await WebDriverSession.create(base, { 'webkitgtk:browserOptions': {} });
+    await session.waitFor(`return document.readyState === 'complete' && document.querySelectorAll('.categoryButton').length > 0;`, {
+      timeout: 15_000,
+    });
+
+    const program = {
+      session,
+      pid: child.pid,
+      home,
+      dataDir: dataDirOf(home),
+      startedAt,
+      exited,
+      get running() {
+        return !ended;
+      },
+      /** Ends the program if it still runs (SIGTERM), and the driver. */
+      async stop() {
+        await session.delete();
+        if (!ended) {
+          child.kill('SIGTERM');
+          await Promise.race([exited, sleep(5000)]);
+          if (!ended) child.kill('SIGKILL');
+          await exited;
+        }
+        await stopDriver(driver);
+      },
+    };
+    return program;
+  } catch (error) {
+    if (!ended) child.kill('SIGKILL');
+    await stopDriver(driver);
+    throw error;
+  }
+}
+
+async function stopDriver(driver) {
+  if (!driver || driver.exitCode !== null || driver.signalCode !== null) return;
+  const gone = new Promise((ok) => driver.once('exit', ok));
+  driver.kill('SIGTERM');
+  await gone;
+}
