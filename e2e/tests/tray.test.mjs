@@ -3,7 +3,9 @@
 // events and the window's state watched from outside.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startApp, findWindow, closeWindow, isAlive } from '../lib/app.mjs';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { REPO, startApp, findWindow, closeWindow, isAlive } from '../lib/app.mjs';
 import { SniDesktop, eventually, sleep } from '../tools/tray-desktop.mjs';
 
 let desktop;
@@ -96,6 +98,12 @@ function windowMapped() {
   return findWindow()?.mapped;
 }
 
+const FAVICON_RGBA = `
+import sys, gi
+gi.require_version('GdkPixbuf', '2.0')
+from gi.repository import GdkPixbuf
+print(GdkPixbuf.Pixbuf.new_from_file(sys.argv[1]).get_pixels().hex())`;
+
 const REPORTED_MENU = ['播放', '静音', '隐藏窗口', '预设 >', '  请先创建预设 (disabled)', '---', '退出'];
 
 before(async () => {
@@ -123,9 +131,18 @@ test('the item carries the id, the 32 × 32 emblem and no tooltip', async () => 
   assert.deepEqual([pixmap.width, pixmap.height], [32, 32]);
   const bytes = Buffer.from(pixmap.argb, 'hex');
   assert.equal(bytes.length, 32 * 32 * 4);
-  const opaque = [...Array(32 * 32).keys()].filter((i) => bytes[i * 4] === 255).length;
-  assert.ok(opaque > 20, `the emblem has drawn pixels (alpha first in each pixel), found ${opaque}`);
-  assert.equal(bytes[0], 0, 'the corner is transparent');
+  // The same pixels as the interface's favicon, alpha first in each pixel.
+  const favicon = Buffer.from(
+    execFileSync('/usr/bin/python3', ['-c', FAVICON_RGBA, join(REPO, 'interface', 'public', 'favicon.png')]).toString().trim(),
+    'hex',
+  );
+  assert.equal(favicon.length, 32 * 32 * 4);
+  for (let i = 0; i < 32 * 32; i++) {
+    const argb = [bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]];
+    const rgba = [favicon[i * 4 + 3], favicon[i * 4], favicon[i * 4 + 1], favicon[i * 4 + 2]];
+    if (argb[0] !== rgba[0] || (rgba[0] > 0 && argb.some((v, k) => Math.abs(v - rgba[k]) > 1)))
+      assert.fail(`pixel ${i} differs from the favicon: ${argb} against ${rgba}`);
+  }
 });
 
 test('once the interface has reported, the menu reads play, mute, hide window, the hint and quit', async () => {
