@@ -27,21 +27,15 @@ test('the main window shows the interface document at 800 × 600', async () => {
 });
 
 test('commands answer by their exact name only', async () => {
-  const cases = [
-    { cmd: 'sounds_status', ok: true },
-    { cmd: 'Sounds_Status', ok: false },
-    { cmd: 'no_such_command', ok: false },
-  ];
-  for (const { cmd, ok } of cases) {
+  const status = await app.session.execute(RAW_REQUEST, { kind: 'invoke', cmd: 'sounds_status', args: {} });
+  assert.equal(status.ok, true, JSON.stringify(status));
+  assert.deepEqual(Object.keys(status.value), ['installed', 'sounds_dir']);
+  assert.equal(status.value.installed, false);
+  assert.equal(status.value.sounds_dir, join(app.dataDir, 'sounds'));
+  for (const cmd of ['Sounds_Status', 'SOUNDS_STATUS', 'no_such_command']) {
     const reply = await app.session.execute(RAW_REQUEST, { kind: 'invoke', cmd, args: {} });
-    if (ok && reply.ok === false) {
-      // Until the sound library is built in, the command exists and fails with a plain text.
-      assert.equal(typeof reply.error, 'string');
-      assert.doesNotMatch(reply.error, /not found/);
-    } else {
-      assert.equal(reply.ok, ok, `${cmd}: ${JSON.stringify(reply)}`);
-    }
-    if (!ok) assert.match(reply.error, /not found/);
+    assert.equal(reply.ok, false, cmd);
+    assert.match(reply.error, /not found/);
   }
 });
 
@@ -104,6 +98,18 @@ test('the store facility writes its file into the data directory', async () => {
   const file = join(app.dataDir, 'e2e-store.json');
   assert.ok(existsSync(file));
   assert.equal(readFileSync(file, 'utf8').replace(/\s/g, ''), '{"k":{"b":1,"a":2}}');
+});
+
+test('starting the program again gives a second, independent process', async () => {
+  const second = await startApp();
+  try {
+    assert.notEqual(second.pid, app.pid);
+    assert.ok(isAlive(app.pid) && isAlive(second.pid));
+    assert.equal(await second.session.title(), WINDOW_TITLE);
+  } finally {
+    await second.stop();
+  }
+  assert.ok(isAlive(app.pid), 'the first program is unaffected');
 });
 
 test('closing the window hides it and the program lives on', async () => {
