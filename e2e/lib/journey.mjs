@@ -61,8 +61,9 @@ export async function beginJourney({ home = makeHome(), state, tray = true, ears
   return journey;
 }
 
-/** Starts the program again in the same home, keeping the tray host and the ears. */
+/** Starts the program again in the same home (ending it first if it still runs), keeping the tray host and the ears. */
 export async function restartProgram(journey) {
+  await journey.program?.stop();
   journey.program = await launchProgram({ home: journey.home });
   journey.page = new WindowPage(journey.program.session);
   if (journey.tray) await journey.tray.waitForIcon();

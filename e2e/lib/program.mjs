@@ -88,6 +88,8 @@ export async function launchProgram({ home = makeHome(), env = {}, binary = APP_
         return false;
       }
     }, 'WebKitWebDriver to listen');
+    // The driver serves this program alone: it goes when the program goes.
+    exited.then(() => stopDriver(driver));
     const session = await WebDriverSession.create(base, { 'webkitgtk:browserOptions': {} });
     await session.waitFor(`return document.readyState === 'complete' && document.querySelectorAll('.categoryButton').length > 0;`, {
       timeout: 15_000,

@@ -3,7 +3,7 @@
 // the web view), and reads back what the window shows.
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
-const KEYS = { home: '\uE011', end: '\uE010', right: '\uE014', left: '\uE012', enter: '\uE007' };
+const KEYS = { home: '\uE011', end: '\uE010', right: '\uE014', left: '\uE012', enter: '\uE007', control: '\uE009' };
 
 // The element matching a selector whose text is exactly `text` (any when undefined),
 // or null. Written as a script for the page.
@@ -97,8 +97,10 @@ export class WindowPage {
   /** Saves the mix as a preset through the dialog, typing its name. */
   async savePreset(name) {
     await this.click('.mixerSectionAction', '保存');
-    const select = '\uE009a'; // Ctrl+A, then the name replaces the proposed one
-    await this.type('.dialogInput', select + '\uE000' + name);
+    // Ctrl+A selects the proposed name; the typed one replaces it. (Keys of one call
+    // share the held Ctrl, hence two calls.)
+    await this.type('.dialogInput', `${KEYS.control}a`);
+    await this.type('.dialogInput', name);
     await this.click('.dialogButtonPrimary', '保存');
     await this.waitFor((view) => view.presets.some((preset) => preset.name === name), { what: `preset "${name}"` });
   }
