@@ -1,11 +1,9 @@
 // What every journey starts from: a private home (optionally with a stored state from
 // an earlier session), the desktop's tray host, ears on the sound sink, and the program
 // started as a user starts it.
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { dataDirOf, makeHome } from './app.mjs';
-import { processTree } from './processes.mjs';
 import { launchProgram } from './program.mjs';
 import { SinkRecorder } from './sink-level.mjs';
 import { TrayMenu } from './tray-menu.mjs';
@@ -28,16 +26,6 @@ export function storeText(dataDir) {
 /** A stored state with these mix entries and presets. */
 export function stateOf({ mix = [], presets = [], globalVolume = 0.6 } = {}) {
   return { version: 1, globalVolume, presets, mix };
-}
-
-/** The program's streams into the sound server (the host and its web processes). */
-export function programSinkInputs(pid) {
-  const tree = new Set(processTree(pid).map(String));
-  const text = execFileSync('pactl', ['list', 'sink-inputs']).toString();
-  return text
-    .split(/\n(?=Sink Input #)/)
-    .filter((block) => block.startsWith('Sink Input #'))
-    .filter((block) => tree.has(block.match(/application\.process\.id = "(\d+)"/)?.[1]));
 }
 
 /**

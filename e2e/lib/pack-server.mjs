@@ -6,7 +6,7 @@
 // hang up in the middle of the body. It serves slowly enough that the banner's
 // progress can be seen.
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:https';
 import { join } from 'node:path';
 import { APP_BINARY, REPO } from './app.mjs';
@@ -93,6 +93,3 @@ export async function startPackServer(behaviour = { serve: true, bytesPerSecond:
     },
   };
 }
-
-/** Size of a file in bytes. */
-export const sizeOf = (path) => statSync(path).size;

@@ -3,6 +3,7 @@
 // windows. Every sample gets a wall-clock time, so "within a second of the click" and
 // "silent within 200 ms" can be measured against the moments a test acted.
 import { spawn, execFileSync } from 'node:child_process';
+import { processTree } from './processes.mjs';
 
 export const SINK = 'sonvale_test';
 /** Below this RMS a window counts as silence (about -80 dBFS). */
@@ -137,15 +138,14 @@ export class SinkRecorder {
   }
 }
 
-/** The streams currently playing into the sound server (`pactl list short sink-inputs`). */
-export function sinkInputs() {
-  return execFileSync('pactl', ['list', 'short', 'sink-inputs']).toString().trim().split('\n').filter(Boolean);
-}
-
-/** Streams of any client that have been opened on the sound server (playback and capture). */
-export function clientsOf(pid) {
-  const text = execFileSync('pactl', ['list', 'clients']).toString();
-  return text.split(/\n(?=Client #)/).filter((block) => block.includes(`application.process.id = "${pid}"`));
+/** The program's streams on the sound server (from the program or its web processes). */
+export function programSinkInputs(pid) {
+  const tree = new Set(processTree(pid).map(String));
+  const text = execFileSync('pactl', ['list', 'sink-inputs']).toString();
+  return text
+    .split(/\n(?=Sink Input #)/)
+    .filter((block) => block.startsWith('Sink Input #'))
+    .filter((block) => tree.has(block.match(/application\.process\.id = "(\d+)"/)?.[1]));
 }
 
 /** dB of a ratio of two RMS levels. */

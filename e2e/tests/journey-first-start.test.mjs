@@ -2,8 +2,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { findWindow, WINDOW_TITLE } from '../lib/app.mjs';
-import { beginJourney, endJourney, programSinkInputs, sleep } from '../lib/journey.mjs';
-import { SILENCE } from '../lib/sink-level.mjs';
+import { beginJourney, endJourney, sleep } from '../lib/journey.mjs';
+import { SILENCE, programSinkInputs } from '../lib/sink-level.mjs';
 
 let journey;
 

@@ -2,8 +2,8 @@
 // volumes, saves two presets, quits from the tray and starts the program again.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { beginJourney, endJourney, programSinkInputs, restartProgram, sleep, storeText } from '../lib/journey.mjs';
-import { SILENCE } from '../lib/sink-level.mjs';
+import { beginJourney, endJourney, restartProgram, sleep, storeText } from '../lib/journey.mjs';
+import { SILENCE, programSinkInputs } from '../lib/sink-level.mjs';
 
 let journey;
 let mixBefore;

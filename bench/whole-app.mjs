@@ -1,0 +1,311 @@
+// Whole-program benchmark: the real program on a private desktop (Xvfb, D-Bus with a
+// tray host, PulseAudio with a null sink), measured from outside through /proc.
+// Prints, per web-engine setting side by side:
+//   - cold start (a new process) to the first paint of the nine categories,
+//   - memory (RSS and PSS) of the whole process tree (host + web engine processes) and
+//     the web process's anonymous memory: at idle, with a 5-sound mix playing, and with
+//     the same mix after a simulated hour of use,
+//   - the process tree's CPU share while 10 tracks play with their cards' breathing glow
+//     on screen.
+// The settings compared: the web engine's default (accelerated compositing as it
+// chooses) and WEBKIT_DISABLE_COMPOSITING_MODE=1.
+//
+// The simulated hour is compressed: --ops operations (default 3600, one per second of
+// an hour) driven through the window's own controls as fast as the program takes them:
+// adding and removing sounds across the categories, moving track sliders, pausing and
+// playing, saving, loading and deleting presets (each load rebuilds the audio engine),
+// and after every 60 operations a real audio-device change (a sink is added to and
+// removed from the sound server, which makes the engine rebuild). Memory is then read
+// with the first 5-sound mix playing again, once as it is and once more after a device
+// change has given it a fresh engine (which lets go of the sounds decoded before).
+// CPU is also read with the 10 tracks playing while no glowing card is on screen and
+// while the window is closed to the tray.
+//
+// Recordings are 60-second placeholders (tools/sound-pack/make_demo_pack.py --seconds 60,
+// made once into build/bench-pack), unpacked straight into each run's data directory.
+//
+//   e2e/with-desktop node bench/whole-app.mjs [--runs 5] [--ops 3600] [--modes default,no-compositing]
+// SONVALE_BINARY names the program (a build with automation allowed; default build/test/sonvale).
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { REPO, closeWindow, dataDirOf, findWindow, makeHome } from '../e2e/lib/app.mjs';
+import { mib, processTree, treeCpuSeconds, treeMemory } from '../e2e/lib/processes.mjs';
+
+process.env.SONVALE_BINARY ??= join(REPO, 'build', 'test', 'sonvale');
+const { launchProgram } = await import('../e2e/lib/program.mjs');
+const { WindowPage } = await import('../e2e/lib/window-page.mjs');
+const { TrayMenu } = await import('../e2e/lib/tray-menu.mjs');
+
+const { values: options } = parseArgs({
+  options: {
+    runs: { type: 'string', default: '5' },
+    ops: { type: 'string', default: '3600' },
+    modes: { type: 'string', default: 'default,no-compositing' },
+    settle: { type: 'string', default: '10' },
+  },
+});
+const RUNS = Number(options.runs);
+const OPS = Number(options.ops);
+const SETTLE_MS = Number(options.settle) * 1000;
+const MODES = {
+  default: { title: 'compositing: default', env: {} },
+  'no-compositing': { title: 'WEBKIT_DISABLE_COMPOSITING_MODE=1', env: { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } },
+};
+const modes = options.modes.split(',').map((name) => {
+  if (!MODES[name]) throw new Error(`unknown mode ${name}; known: ${Object.keys(MODES)}`);
+  return MODES[name];
+});
+
+const FIVE = [['自然', '溪流'], ['雨声', '小雨'], ['城市', null], ['噪声', '白噪声'], ['音调', '纯音 432Hz']];
+const TEN_NATURE = ['溪流', '海浪', '篝火', '微风', '呼啸的风', '林间风声', '水滴', '丛林', '瀑布', '踩碎石'];
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const signed = (bytes) => (bytes >= 0 ? '+' : '') + mib(bytes);
+
+function benchPack() {
+  const dir = join(REPO, 'build', 'bench-pack');
+  const pack = join(dir, 'sounds.zip');
+  if (!existsSync(pack)) {
+    mkdirSync(dir, { recursive: true });
+    console.error('making the 60-second placeholder pack (once)…');
+    execFileSync('/usr/bin/python3', [join(REPO, 'tools', 'sound-pack', 'make_demo_pack.py'), pack, '--seconds', '60'], { stdio: 'ignore' });
+  }
+  return pack;
+}
+
+/** A fresh home whose data directory already holds the sound library. */
+function homeWithLibrary() {
+  const home = makeHome();
+  mkdirSync(dataDirOf(home), { recursive: true });
+  execFileSync('unzip', ['-q', '-o', benchPack(), '-d', dataDirOf(home)]);
+  return home;
+}
+
+function statusField(pid, name) {
+  try {
+    const match = readFileSync(`/proc/${pid}/status`, 'utf8').match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm'));
+    return match ? Number(match[1]) * 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/** Memory of the whole tree, plus the anonymous memory of the web content process(es). */
+function memory(pid) {
+  const tree = treeMemory(pid);
+  let webAnon = 0;
+  for (const child of processTree(pid)) {
+    let comm = '';
+    try {
+      comm = readFileSync(`/proc/${child}/comm`, 'utf8').trim();
+    } catch {
+      continue;
+    }
+    if (comm.startsWith('WebKitWebProces')) webAnon += statusField(child, 'RssAnon');
+  }
+  return { ...tree, webAnon };
+}
+
+async function startedProgram(env, home = homeWithLibrary()) {
+  const program = await launchProgram({ home, env });
+  return { program, page: new WindowPage(program.session) };
+}
+
+/** Time from spawning the process to the first paint, with the nine categories drawn. */
+async function coldStarts(env) {
+  const times = [];
+  for (let run = 0; run < RUNS; run++) {
+    const { program } = await startedProgram(env);
+    try {
+      const painted = await program.session.waitFor(`
+        const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+        return entry ? performance.timeOrigin + entry.startTime : null;`);
+      const categories = await program.session.execute(`return document.querySelectorAll('.categoryButton').length;`);
+      if (categories !== 9) throw new Error(`${categories} categories drawn`);
+      times.push(painted - program.startedAt);
+    } finally {
+      await program.stop();
+    }
+  }
+  return times;
+}
+
+async function addSounds(page, picks) {
+  for (const [category, name] of picks) {
+    await page.selectCategory(category);
+    const card = name ?? (await page.read()).cards[0].name;
+    await page.clickSound(card);
+    await page.waitFor((view) => view.tracks.some((track) => track.name === card), { timeout: 20_000, what: card });
+  }
+  await page.waitFor((view) => view.playButton === '暂停', { what: 'the mix to play' });
+}
+
+async function clearMix(page) {
+  const view = await page.read();
+  if (view.tracks.length) await page.click('.clearButton', '清除');
+  await page.waitFor((v) => v.tracks.length === 0, { what: 'an empty mix' });
+}
+
+/** CPU share of the tree over `ms`, in per cent of one core. */
+async function cpuShare(pid, ms) {
+  const before = treeCpuSeconds(pid);
+  const start = Date.now();
+  await sleep(ms);
+  return ((treeCpuSeconds(pid) - before) / ((Date.now() - start) / 1000)) * 100;
+}
+
+// One batch of simulated use, run inside the page through its own controls. Resolves
+// with the operations done. `first` numbers the operations across batches.
+const USE_BATCH = `
+  const [first, count] = args;
+  const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
+  const all = (selector) => [...document.querySelectorAll(selector)];
+  const pick = (list, i) => list[(i * 7919) % list.length];
+  const text = (element) => element.textContent.trim();
+  const playButton = () => document.querySelector('.playButton');
+  for (let i = first; i < first + count; i++) {
+    const tracks = all('.mixerTrack');
+    const step = i % 20;
+    if (step === 5) {
+      const slider = pick(all('.volumeSlider'), i);
+      if (slider) { slider.value = String(((i * 37) % 100) / 100); slider.dispatchEvent(new Event('input', { bubbles: true })); }
+    } else if (step === 9 && tracks.length) {
+      document.querySelector('.mixerSectionAction').click();
+      await pause(30);
+      document.querySelector('.dialogButtonPrimary')?.click();
+      await pause(30);
+      const presets = all('.presetDelete');
+      if (presets.length > 6) presets[presets.length - 1].click();
+    } else if (step === 13) {
+      const load = pick(all('.presetLoad'), i);
+      if (load) { load.click(); await pause(400); }
+    } else if (step === 17 && playButton()) {
+      playButton().click(); await pause(60); playButton()?.click(); await pause(60);
+    } else if (tracks.length >= 6 || (step % 2 === 1 && tracks.length > 1)) {
+      pick(all('.mixerTrackRemove'), i).click();
+    } else {
+      pick(all('.categoryButton'), i).click();
+      await pause(20);
+      const idle = all('.soundCard').filter((card) => !card.classList.contains('soundCardActive'));
+      const card = pick(idle, i);
+      if (card) {
+        const before = all('.mixerTrack').length;
+        card.click();
+        for (let wait = 0; wait < 100 && all('.mixerTrack').length === before; wait++) await pause(20);
+      }
+    }
+    await pause(15);
+  }
+  return count;`;
+
+/** A real audio-device change: a sink appears on the sound server and goes again. */
+async function deviceChange() {
+  const module = execFileSync('pactl', ['load-module', 'module-null-sink', 'sink_name=bench_extra']).toString().trim();
+  await sleep(300);
+  execFileSync('pactl', ['unload-module', module]);
+  await sleep(300);
+}
+
+/** Runs the operations; returns their duration in seconds and the tree's PSS every 600 operations. */
+async function simulatedHour(program, page) {
+  const started = Date.now();
+  const batch = 60;
+  const trend = [];
+  for (let done = 0; done < OPS; done += batch) {
+    await program.session.execute(USE_BATCH, done, Math.min(batch, OPS - done));
+    await deviceChange(); // every 60 operations
+    if ((done / batch) % 10 === 9) {
+      trend.push(memory(program.pid).pss);
+      process.stderr.write(`  ${done + batch} operations, ${((Date.now() - started) / 1000).toFixed(0)} s\n`);
+    }
+  }
+  await sleep(2500); // the last rebuilds and preset reports
+  await clearMix(page);
+  return { seconds: (Date.now() - started) / 1000, trend };
+}
+
+async function measureMode(mode, tray) {
+  const results = { title: mode.title };
+  process.stderr.write(`${mode.title}: cold starts\n`);
+  results.starts = await coldStarts(mode.env);
+
+  process.stderr.write(`${mode.title}: idle, a 5-sound mix, 10 tracks, the simulated hour\n`);
+  const { program, page } = await startedProgram(mode.env);
+  try {
+    await sleep(SETTLE_MS);
+    results.idle = memory(program.pid);
+
+    await addSounds(page, FIVE);
+    await sleep(SETTLE_MS);
+    results.five = memory(program.pid);
+
+    await clearMix(page);
+    await addSounds(page, TEN_NATURE.map((name) => ['自然', name]));
+    await page.selectCategory('自然');
+    results.glowing = await program.session.execute(
+      `return document.getAnimations().filter((a) => a.playState === 'running' && a.animationName === 'breathing-glow').length;`,
+    );
+    await sleep(3000);
+    results.cpuTen = await cpuShare(program.pid, 20_000);
+    await page.selectCategory('噪声'); // no glowing card on screen
+    await sleep(2000);
+    results.cpuTenNoGlow = await cpuShare(program.pid, 20_000);
+    await page.selectCategory('自然');
+    closeWindow(); // to the tray, as the mix plays on
+    await sleep(2000);
+    results.cpuTenHidden = await cpuShare(program.pid, 20_000);
+    await tray.activate();
+    await page.waitFor(() => findWindow()?.mapped, { what: 'the window to show' });
+    await clearMix(page);
+
+    ({ seconds: results.hourSeconds, trend: results.trend } = await simulatedHour(program, page));
+    await addSounds(page, FIVE);
+    await sleep(SETTLE_MS);
+    results.afterHour = memory(program.pid);
+    // A device change gives the mix a new audio engine; the old one's decoded sounds go with it.
+    await deviceChange();
+    await sleep(SETTLE_MS);
+    results.afterRebuild = memory(program.pid);
+  } finally {
+    await program.stop();
+  }
+  return results;
+}
+
+const tray = await TrayMenu.start();
+const results = [];
+try {
+  for (const mode of modes) results.push(await measureMode(mode, tray));
+} finally {
+  await tray.stop();
+}
+
+const rows = [
+  ['cold start to first paint, median', (r) => `${median(r.starts).toFixed(0)} ms`],
+  ['  each run', (r) => r.starts.map((s) => s.toFixed(0)).join(', ') + ' ms'],
+  ['idle: RSS / PSS of the tree', (r) => `${mib(r.idle.rss)} / ${mib(r.idle.pss)} MiB`],
+  ['idle: web process anonymous', (r) => `${mib(r.idle.webAnon)} MiB`],
+  ['5-sound mix: RSS / PSS', (r) => `${mib(r.five.rss)} / ${mib(r.five.pss)} MiB`],
+  ['5-sound mix: web process anonymous', (r) => `${mib(r.five.webAnon)} MiB`],
+  [`after ${OPS} operations, same mix: RSS / PSS`, (r) => `${mib(r.afterHour.rss)} / ${mib(r.afterHour.pss)} MiB`],
+  ['  web process anonymous', (r) => `${mib(r.afterHour.webAnon)} MiB`],
+  ['  PSS over the fresh mix', (r) => `${signed(r.afterHour.pss - r.five.pss)} MiB (${r.hourSeconds.toFixed(0)} s of operations)`],
+  ['  after a device change: RSS / PSS', (r) => `${mib(r.afterRebuild.rss)} / ${mib(r.afterRebuild.pss)} MiB`],
+  ['  after a device change: web anonymous', (r) => `${mib(r.afterRebuild.webAnon)} MiB`],
+  ['  after a device change: PSS over fresh', (r) => `${signed(r.afterRebuild.pss - r.five.pss)} MiB`],
+  ['  PSS every 600 operations', (r) => r.trend.map((pss) => mib(pss)).join(', ') + ' MiB'],
+  ['10 tracks, glowing cards: CPU', (r) => `${r.cpuTen.toFixed(1)} % of a core (${r.glowing} cards animating)`],
+  ['10 tracks, no card on screen: CPU', (r) => `${r.cpuTenNoGlow.toFixed(1)} % of a core`],
+  ['10 tracks, window closed to tray: CPU', (r) => `${r.cpuTenHidden.toFixed(1)} % of a core`],
+  ['processes in the tree', (r) => String(r.idle.processes)],
+];
+const width = Math.max(...rows.map(([label]) => label.length));
+const columns = results.map((r) => Math.max(r.title.length, ...rows.map(([, value]) => value(r).length)));
+console.log(['figure'.padEnd(width), ...results.map((r, i) => r.title.padEnd(columns[i]))].join(' | '));
+for (const [label, value] of rows) console.log([label.padEnd(width), ...results.map((r, i) => value(r).padEnd(columns[i]))].join(' | '));
+console.log(`(${RUNS} cold starts per setting; memory read ${SETTLE_MS / 1000} s after each change; CPU over 20 s; ` +
+  `${OPS} operations as described at the top of this file; ${cpus().length} cores, load average ${loadavg().map((l) => l.toFixed(2)).join(' ')} at the end)`);
