@@ -26,7 +26,8 @@ export function dataDirOf(home) {
   return join(home, 'data', 'org.sonvale.Sonvale');
 }
 
-async function freePort() {
+/** A loopback port nobody listens on right now. */
+export async function freePort() {
   return new Promise((ok, fail) => {
     const server = createServer();
     server.on('error', fail);

@@ -3,23 +3,12 @@
 // test owns the process: it knows its pid and sees its exit code, so quitting from the
 // tray can be checked for exit code 0.
 import { spawn } from 'node:child_process';
-import { connect, createServer } from 'node:net';
+import { connect } from 'node:net';
 import { join } from 'node:path';
-import { APP_BINARY, dataDirOf, makeHome } from './app.mjs';
+import { APP_BINARY, dataDirOf, freePort, makeHome } from './app.mjs';
 import { WebDriverSession } from './webdriver.mjs';
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-
-async function freePort() {
-  return new Promise((ok, fail) => {
-    const server = createServer();
-    server.on('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => ok(port));
-    });
-  });
-}
 
 function canConnect(port) {
   return new Promise((ok) => {
