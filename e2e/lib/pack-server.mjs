@@ -32,6 +32,29 @@ export function demoPack() {
 }
 
 /**
+ * Listens on the compiled-in port. Another test run on the same machine may be holding
+ * it for its own journey; the port is then waited for rather than failed on.
+ */
+async function listenWhenFree(server, port, timeout = 180_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      await new Promise((ok, fail) => {
+        server.once('error', fail);
+        server.listen(port, '127.0.0.1', () => {
+          server.off('error', fail);
+          ok();
+        });
+      });
+      return;
+    } catch (error) {
+      if (error.code !== 'EADDRINUSE' || Date.now() > end) throw error;
+      await new Promise((ok) => setTimeout(ok, 250));
+    }
+  }
+}
+
+/**
  * Starts the server. `behaviour` is one of
  *   {serve: true, bytesPerSecond}      the pack, in 32 KiB pieces at that rate
  *   {status: 404}                      that status and an empty body
@@ -76,10 +99,7 @@ export async function startPackServer(behaviour = { serve: true, bytesPerSecond:
       response.end();
     },
   );
-  await new Promise((ok, fail) => {
-    server.once('error', fail);
-    server.listen(port, '127.0.0.1', ok);
-  });
+  await listenWhenFree(server, port);
   return {
     requests,
     packBytes: pack.length,

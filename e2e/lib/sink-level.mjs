@@ -126,11 +126,50 @@ export class SinkRecorder {
     }
   }
 
-  /** Listens for `ms` more and returns the RMS over that stretch. */
+  /**
+   * Waits for the moment the sink falls silent for good: the first window from which
+   * `holdMs` of silence follow (a window dropped by a loaded machine is not an end).
+   */
+  async firstSilence({ from = Date.now(), timeout = 5000, holdMs = 300 } = {}) {
+    let search = from;
+    for (;;) {
+      const start = await this.firstWindow((rms) => rms < SILENCE, { from: search, timeout: from + timeout - search, what: 'silence' });
+      await this.waitUntilHeard(start + holdMs);
+      const sound = this.levels(start, start + holdMs, 20).find((window) => window.rms >= SILENCE);
+      if (!sound) return start;
+      search = sound.time + 20;
+    }
+  }
+
+  /** Listens for `ms` more and returns the RMS over that stretch (any sound at all raises it). */
   async listen(ms) {
     const from = Date.now();
     await this.waitUntilHeard(from + ms, ms + 5000);
     return this.rms(from, from + ms);
+  }
+
+  /**
+   * Listens for `ms` more and returns the level a listener hears: the median RMS of its
+   * 50 ms windows. A loaded machine can drop a few windows of output now and then; the
+   * median is not dragged down by them.
+   */
+  async level(ms) {
+    const from = Date.now();
+    await this.waitUntilHeard(from + ms, ms + 5000);
+    return median(this.levels(from, from + ms, 50).map((window) => window.rms));
+  }
+
+  /** The frequency of a steady tone heard between two times: median over 50 ms windows of zero crossings. */
+  toneHz(from, to) {
+    const samples = this.samples();
+    const perWindow = this.levels(from, to, 50).map(({ time }) => {
+      const start = this.indexAt(time);
+      const end = this.indexAt(time + 50);
+      let crossings = 0;
+      for (let i = start + 1; i < end; i++) if ((samples[i - 1] < 0) !== (samples[i] < 0)) crossings++;
+      return crossings / 2 / ((end - start) / this.rate);
+    });
+    return median(perWindow);
   }
 
   stop() {
@@ -146,6 +185,11 @@ export function programSinkInputs(pid) {
     .split(/\n(?=Sink Input #)/)
     .filter((block) => block.startsWith('Sink Input #'))
     .filter((block) => tree.has(block.match(/application\.process\.id = "(\d+)"/)?.[1]));
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)] ?? 0;
 }
 
 /** dB of a ratio of two RMS levels. */

@@ -29,7 +29,7 @@ test('a one-minute timer set in the panel counts down', async () => {
   await page.clickSound('白噪声');
   await page.waitFor((v) => v.playButton === '暂停', { what: 'the noise to play' });
   await ears.firstWindow((rms) => rms > 0.01, { timeout: 3000, what: 'the noise' });
-  level = await ears.listen(1000);
+  level = await ears.level(1000);
 
   await page.type('.sleepTimerInput', `${KEYS.control}a`);
   await page.type('.sleepTimerInput', '1');
@@ -82,6 +82,6 @@ test('afterwards the master volume is the user\'s: the tray is not muted and pla
   const pressed = Date.now();
   await page.click('.playButton', '播放');
   await ears.firstWindow((rms) => rms > 0.01, { from: pressed, timeout: 3000, what: 'the noise' });
-  const again = await ears.listen(1000);
+  const again = await ears.level(1000);
   assert.ok(Math.abs(db(again, level)) < 1, `level ${again.toFixed(4)} against ${level.toFixed(4)} before the timer`);
 });

@@ -72,6 +72,6 @@ test('the mix that held the recording now plays it', async () => {
   await ears.firstWindow((rms) => rms > 0.003, { from: pressed, timeout: 5000, what: 'the recording' });
   await page.waitFor((v) => v.playButton === '暂停', { what: 'the pause button' });
   await tray.waitForLabel('暂停');
-  const level = await ears.listen(2000);
+  const level = await ears.level(2000);
   assert.ok(level > 0.003, `the sink carries the recording (RMS ${level})`);
 });

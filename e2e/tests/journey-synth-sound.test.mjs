@@ -10,8 +10,11 @@ import { SILENCE, db } from '../lib/sink-level.mjs';
 // be compared with what the mix asks for.
 const SINK_RATE = Number(execFileSync('pactl', ['list', 'short', 'sinks']).toString().match(/sonvale_test\s.*?(\d+)Hz/)[1]);
 // Uniform noise in -1..1 has an RMS of 1/√3; the track's default volume is 0.35 and the
-// master volume starts at 0.6.
+// master volume starts at 0.6. When the web engine renders at a higher rate than the
+// sink's, resampling drops the top of the band, up to about 1 dB of white noise's level;
+// a wrong gain anywhere (0.35 against 0.6, say) is off by more than 4 dB.
 const WHITE_NOISE_RMS = (0.35 * 0.6) / Math.sqrt(3);
+const LEVEL_TOLERANCE_DB = 1.5;
 const audible = (rms) => rms > WHITE_NOISE_RMS / 4;
 
 let journey;
@@ -40,17 +43,17 @@ test('clicking "白噪声" plays noise at the track\'s level within a second', a
   assert.ok(view.cards.find((card) => card.name === '白噪声').active);
   await tray.waitForLabel('暂停');
 
-  noiseLevel = await ears.listen(1000);
+  noiseLevel = await ears.level(1000);
   const off = db(noiseLevel, WHITE_NOISE_RMS);
   t.diagnostic(`noise RMS ${noiseLevel.toFixed(4)}, ${off.toFixed(2)} dB from the expected ${WHITE_NOISE_RMS.toFixed(4)}`);
-  assert.ok(Math.abs(off) < 1, `noise RMS ${noiseLevel.toFixed(4)} is ${off.toFixed(2)} dB from ${WHITE_NOISE_RMS.toFixed(4)}`);
+  assert.ok(Math.abs(off) < LEVEL_TOLERANCE_DB, `noise RMS ${noiseLevel.toFixed(4)} is ${off.toFixed(2)} dB from ${WHITE_NOISE_RMS.toFixed(4)}`);
 });
 
 test('pausing in the window silences the sink within 200 ms', async (t) => {
   const { page, ears, tray } = journey;
   const clicked = Date.now();
   await page.click('.playButton', '暂停');
-  const silent = await ears.firstWindow((rms) => rms < SILENCE, { from: clicked, timeout: 2000, what: 'silence' });
+  const silent = await ears.firstSilence({ from: clicked, timeout: 2000 });
   t.diagnostic(`silent after ${silent - clicked} ms`);
   assert.ok(silent - clicked <= 200, `silent after ${silent - clicked} ms`);
   await page.waitFor((v) => v.playButton === '播放', { what: 'the play button' });
@@ -67,6 +70,6 @@ test('the tray\'s play item plays the mix again at the same level', async () => 
   assert.ok(heard - chosen < 1000, `noise after ${heard - chosen} ms`);
   await page.waitFor((v) => v.playButton === '暂停', { what: 'the pause button' });
   await tray.waitForLabel('暂停');
-  const level = await ears.listen(1000);
+  const level = await ears.level(1000);
   assert.ok(Math.abs(db(level, noiseLevel)) < 1, `level ${level.toFixed(4)} against ${noiseLevel.toFixed(4)} before`);
 });

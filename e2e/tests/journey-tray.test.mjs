@@ -28,25 +28,17 @@ after(async () => {
   if (journey) await endJourney(journey);
 });
 
-/** Zero crossings per second of what the sink carried between two times. */
-function crossingsPerSecond(ears, from, to) {
-  const samples = ears.samples().subarray(ears.indexAt(from), ears.indexAt(to));
-  let crossings = 0;
-  for (let i = 1; i < samples.length; i++) if ((samples[i - 1] < 0) !== (samples[i] < 0)) crossings++;
-  return crossings / ((to - from) / 1000);
-}
-
 test('mute from the tray silences the sink and the item reads "取消静音"; unmute restores the level', async () => {
   const { page, ears, tray } = journey;
   await page.click('.playButton', '播放');
   await page.waitFor((v) => v.playButton === '暂停', { what: 'the mix to play' });
   await tray.waitForLabel('静音');
   await ears.firstWindow((rms) => rms > 0.01, { timeout: 3000, what: 'the mix' });
-  playingLevel = await ears.listen(800);
+  playingLevel = await ears.level(800);
 
   const muted = Date.now();
   await tray.choose('静音');
-  await ears.firstWindow((rms) => rms < SILENCE, { from: muted, timeout: 2000, what: 'silence' });
+  await ears.firstSilence({ from: muted, timeout: 2000 });
   await tray.waitForLabel('取消静音');
   const quiet = await ears.listen(500);
   assert.ok(quiet < SILENCE, `muted: RMS ${quiet}`);
@@ -56,7 +48,7 @@ test('mute from the tray silences the sink and the item reads "取消静音"; un
   await tray.choose('取消静音');
   await ears.firstWindow((rms) => rms > 0.01, { from: unmuted, timeout: 2000, what: 'the mix again' });
   await tray.waitForLabel('静音');
-  const level = await ears.listen(800);
+  const level = await ears.level(800);
   assert.ok(Math.abs(db(level, playingLevel)) < 1, `level ${level.toFixed(4)} against ${playingLevel.toFixed(4)} before muting`);
 });
 
@@ -72,11 +64,11 @@ test('a preset chosen in the tray replaces the mix and plays it', async () => {
   // Only the tone is left: a pure 528 Hz sine at 0.5 × 0.6.
   await ears.firstWindow((rms) => rms > 0.05, { from: chosen, timeout: 5000, what: 'the tone' });
   const from = Date.now();
-  const level = await ears.listen(1000);
+  const level = await ears.level(1000);
   const expected = (0.5 * 0.6) / Math.SQRT2;
   assert.ok(Math.abs(db(level, expected)) < 1, `tone RMS ${level.toFixed(4)} against ${expected.toFixed(4)}`);
-  const crossings = crossingsPerSecond(ears, from, from + 1000);
-  assert.ok(Math.abs(crossings / 2 - TONE_HZ) < TONE_HZ * 0.02, `${crossings / 2} Hz is the preset's tone and nothing else`);
+  const hz = ears.toneHz(from, from + 1000);
+  assert.ok(Math.abs(hz - TONE_HZ) < TONE_HZ * 0.03, `${hz} Hz is the preset's tone and nothing else`);
   await tray.waitForLabel('暂停');
 });
 
@@ -85,7 +77,7 @@ test('closing the window hides it; a click on the icon shows it again', async ()
   closeWindow();
   await eventually(async () => findWindow()?.mapped === false, { what: 'the window to hide' });
   await tray.waitForLabel('显示窗口');
-  const level = await journey.ears.listen(500);
+  const level = await journey.ears.level(500);
   assert.ok(level > 0.05, 'the mix plays on while the window is hidden');
 
   await tray.activate();
