@@ -1,9 +1,6 @@
-export {
-  MixerController,
-  type MixerControllerOptions,
-  type MixerEngine,
-  type PageEvents,
-} from './MixerController';
+export { MixerController, type MixerControllerOptions } from './MixerController';
+export type { MixerEngine } from './EngineSync';
+export type { PageEvents } from './pageEvents';
 export type { MixerState, Preset, PresetTrack, DownloadProgress, Track } from './types';
 export { formatBytes, formatSpeed } from './formatBytes';
 export {

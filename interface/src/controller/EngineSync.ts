@@ -1,0 +1,107 @@
+import type { AddTrackOptions, Track } from '../audio';
+
+/** The engine operations the controller relies on; `AudioEngine` provides them. */
+export interface MixerEngine {
+  readonly playing: boolean;
+  ensureReady(): Promise<void>;
+  setPlaying(flag: boolean): Promise<void>;
+  setGlobalVolume(volume: number): void;
+  hasTrack(trackId: string): boolean;
+  addTrack(soundId: string, options?: AddTrackOptions): Promise<Track>;
+  removeTrack(trackId: string): void;
+  setTrackVolume(trackId: string, volume: number): void;
+  dispose(): Promise<void>;
+}
+
+/** What the engine side reads of the mix, always as it stands now. */
+export interface SyncedMix {
+  readonly tracks: readonly Track[];
+  /** The value the master gain plays at. */
+  masterGain(): number;
+}
+
+/**
+ * Holds the current audio engine and keeps it in step with the mix: primes it with the
+ * mix's tracks, and remembers which track ids each engine was given, so tracks the mix
+ * lost while an engine was loading can be taken out of it.
+ */
+export class EngineSync {
+  engine!: MixerEngine;
+  /** True once the current engine holds every track of the mix; false while a rebuild runs. */
+  hasTracks = false;
+  private readonly given = new WeakMap<MixerEngine, Set<string>>();
+
+  constructor(
+    private readonly createEngine: () => MixerEngine,
+    private readonly mix: SyncedMix,
+  ) {}
+
+  /** Makes a fresh engine current (no audio context yet) and returns the one it replaces. */
+  replaceEngine(): MixerEngine | undefined {
+    const old = this.engine as MixerEngine | undefined;
+    this.engine = this.createEngine();
+    this.given.set(this.engine, new Set());
+    this.hasTracks = false;
+    return old;
+  }
+
+  /** Opens the current engine's context (first time) and gives it every track of the mix. */
+  async prime(): Promise<void> {
+    const engine = this.engine;
+    await engine.ensureReady();
+    engine.setGlobalVolume(this.mix.masterGain());
+    await this.bringInStep(engine);
+    if (engine === this.engine) this.hasTracks = true;
+  }
+
+  /**
+   * Makes the engine hold exactly the mix as it stands when this ends: tracks are added in
+   * mix order, tracks the mix dropped meanwhile are taken out, and volumes changed
+   * meanwhile are applied, so no sound goes on playing with no way to remove it.
+   */
+  async bringInStep(engine: MixerEngine): Promise<void> {
+    const held = this.heldBy(engine);
+    const tried = new Set<string>();
+    for (;;) {
+      const next = this.mix.tracks.find((track) => !tried.has(track.trackId) && !engine.hasTrack(track.trackId));
+      if (!next) break;
+      tried.add(next.trackId);
+      await engine.addTrack(next.soundId, { trackId: next.trackId, volume: next.volume });
+      held.add(next.trackId);
+    }
+    const inMix = new Set(this.mix.tracks.map((track) => track.trackId));
+    for (const trackId of [...held]) {
+      if (inMix.has(trackId)) continue;
+      engine.removeTrack(trackId);
+      held.delete(trackId);
+    }
+    for (const track of this.mix.tracks) engine.setTrackVolume(track.trackId, track.volume);
+  }
+
+  /** Loads a new track of the sound into the current engine; returns it with that engine. */
+  async addNewTrack(soundId: string): Promise<{ track: Track; engine: MixerEngine }> {
+    const engine = this.engine;
+    const track = await engine.addTrack(soundId);
+    this.heldBy(engine).add(track.trackId);
+    return { track, engine };
+  }
+
+  /** A rebuild that finished while `engine` loaded a sound built its own engine without it. */
+  async catchUp(engine: MixerEngine): Promise<void> {
+    if (engine !== this.engine && this.hasTracks) await this.bringInStep(this.engine);
+  }
+
+  removeTrack(trackId: string): void {
+    this.engine.removeTrack(trackId);
+    this.heldBy(this.engine).delete(trackId);
+  }
+
+  private heldBy(engine: MixerEngine): Set<string> {
+    let held = this.given.get(engine);
+    if (!held) {
+      held = new Set();
+      this.given.set(engine, held);
+    }
+    return held;
+  }
+}

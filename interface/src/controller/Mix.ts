@@ -1,0 +1,181 @@
+import { clampVolume, type Track } from '../audio';
+import { ignore } from './cleanups';
+import type { Clock } from './clock';
+import { EngineRebuild } from './EngineRebuild';
+import { EngineSync, type MixerEngine } from './EngineSync';
+import { DEFAULT_GLOBAL_VOLUME } from './stateDocument';
+
+/** What the mix tells its owner. */
+export interface MixNotices {
+  /** Anything the views draw changed. */
+  changed(): void;
+  /** The tracks or the master volume changed: the stored state is due for a save. */
+  stateChanged(): void;
+}
+
+/**
+ * The user's mix (its tracks, the playing flag and the master volume) and the operations
+ * on it, each carried into the audio engine as well as into the mix.
+ */
+export class Mix {
+  tracks: Track[] = [];
+  playing = false;
+  globalVolume = DEFAULT_GLOBAL_VOLUME;
+  readonly sync: EngineSync;
+  readonly rebuild: EngineRebuild;
+
+  /** Share of `globalVolume` the master gain plays at; below 1 only during the sleep fade. */
+  private fadeFactor = 1;
+  private readonly pendingAdds = new Map<string, Promise<void>>();
+  private disposed = false;
+
+  constructor(
+    createEngine: () => MixerEngine,
+    clock: Clock,
+    private readonly notices: MixNotices,
+  ) {
+    this.sync = new EngineSync(createEngine, this);
+    this.rebuild = new EngineRebuild(clock, this.sync, this);
+  }
+
+  masterGain(): number {
+    return this.globalVolume * this.fadeFactor;
+  }
+
+  setPlayingFlag(flag: boolean): void {
+    if (this.playing === flag) return;
+    this.playing = flag;
+    this.notices.changed();
+  }
+
+  private setTracks(tracks: Track[]): void {
+    this.tracks = tracks;
+    this.notices.stateChanged();
+    this.notices.changed();
+  }
+
+  /** Takes the stored volume and mix, without notices: the caller announces the whole state. */
+  restore(globalVolume: number, tracks: Track[]): void {
+    this.globalVolume = globalVolume;
+    this.sync.engine.setGlobalVolume(this.masterGain());
+    this.tracks = tracks;
+  }
+
+  /** Sounds started before the state arrived must not go on playing outside the mix. */
+  afterRestore(): void {
+    if (this.sync.hasTracks) this.sync.bringInStep(this.sync.engine).catch(ignore);
+  }
+
+  dispose(): void {
+    this.disposed = true;
+    this.rebuild.dispose();
+    this.sync.engine?.dispose().catch(ignore);
+  }
+
+  // ---- Engine readiness ---------------------------------------------------------------
+
+  /** Opens the engine's context (first time) and gives it every track of the mix. */
+  async primeEngine(): Promise<void> {
+    await this.rebuild.waitForIdle();
+    await this.sync.prime();
+  }
+
+  /** Plays or pauses the mix, priming the engine first when it lacks the mix. */
+  async setMixPlaying(flag: boolean): Promise<void> {
+    await this.rebuild.waitForIdle();
+    if (!this.sync.hasTracks) await this.primeEngine();
+    await this.sync.engine.setPlaying(flag);
+    this.setPlayingFlag(flag);
+  }
+
+  togglePlay(): Promise<void> {
+    return this.setMixPlaying(!this.playing).catch(ignore);
+  }
+
+  /** The platform may have suspended the context while the window was away. */
+  resumeOnReturn(): void {
+    if (!this.playing || this.rebuild.rebuilding) return;
+    this.sync.engine.ensureReady().catch(ignore);
+  }
+
+  /** Scales the master gain to a share of the user's volume (the sleep timer's fade). */
+  setFadeFactor(factor: number): void {
+    this.fadeFactor = factor;
+    this.sync.engine.setGlobalVolume(this.masterGain());
+  }
+
+  // ---- Tracks ---------------------------------------------------------------------------
+
+  /** Adds a sound at the front of the mix and plays; a sound already in the mix just plays. */
+  addSound(soundId: string): Promise<void> {
+    // A second request for a sound still loading joins the first, so the mix keeps one track of it.
+    const pending = this.pendingAdds.get(soundId);
+    if (pending) return pending;
+    const operation = this.runAddSound(soundId)
+      .catch(ignore)
+      .finally(() => this.pendingAdds.delete(soundId));
+    this.pendingAdds.set(soundId, operation);
+    return operation;
+  }
+
+  private async runAddSound(soundId: string): Promise<void> {
+    const wasPlaying = this.playing;
+    await this.rebuild.waitForIdle();
+    if (this.tracks.some((track) => track.soundId === soundId)) {
+      if (!this.playing) await this.setMixPlaying(true);
+      return;
+    }
+    if (!this.sync.hasTracks) await this.primeEngine();
+    const { track, engine } = await this.sync.addNewTrack(soundId);
+    if (this.disposed) return;
+    this.setTracks([track, ...this.tracks]);
+    await this.sync.catchUp(engine);
+    if (!wasPlaying) await this.setMixPlaying(true);
+  }
+
+  /** Takes a track out of the mix at once; playing goes on even with an empty mix. */
+  removeFromMix(trackId: string): void {
+    if (this.sync.hasTracks) this.sync.removeTrack(trackId);
+    if (!this.tracks.some((track) => track.trackId === trackId)) return;
+    this.setTracks(this.tracks.filter((track) => track.trackId !== trackId));
+  }
+
+  updateVolume(trackId: string, volume: number): void {
+    const value = Number.isFinite(volume) ? volume : 0;
+    if (!this.tracks.some((track) => track.trackId === trackId)) return;
+    this.setTracks(this.tracks.map((track) => (track.trackId === trackId ? { ...track, volume: value } : track)));
+    if (this.sync.hasTracks) this.sync.engine.setTrackVolume(trackId, value);
+  }
+
+  setMasterVolume(volume: number): void {
+    const value = clampVolume(volume);
+    if (value !== this.globalVolume) {
+      this.globalVolume = value;
+      this.notices.stateChanged();
+      this.notices.changed();
+    }
+    this.sync.engine.setGlobalVolume(this.masterGain());
+  }
+
+  clearMix(): void {
+    if (this.sync.hasTracks) for (const track of this.tracks) this.sync.removeTrack(track.trackId);
+    this.setTracks([]);
+    if (this.playing) this.setMixPlaying(false).catch(ignore);
+  }
+
+  /**
+   * Replaces the whole mix (a preset's tracks) and plays it from the start of its sounds;
+   * an empty mix pauses.
+   */
+  async replaceMix(tracks: Track[]): Promise<void> {
+    await this.rebuild.waitForIdle();
+    if (this.sync.hasTracks) for (const track of this.tracks) this.sync.removeTrack(track.trackId);
+    this.setTracks(tracks);
+    if (tracks.length > 0) {
+      await this.rebuild.rebuild();
+      await this.setMixPlaying(true);
+    } else {
+      await this.setMixPlaying(false);
+    }
+  }
+}

@@ -1,0 +1,119 @@
+import { clampVolume, type Track } from '../audio';
+import { UI_PRESETS, type UiPresetsPayload } from '../host/trayContract';
+import { catalogueName } from './catalogueName';
+import { ignore } from './cleanups';
+import type { Clock } from './clock';
+import type { HostApi } from './hostApi';
+import { defaultPresetName } from './presetName';
+import { randomId } from './randomId';
+import type { Preset } from './types';
+
+/** The host may not be listening yet when the list first changes, so it is sent again. */
+const RESEND_DELAYS_MS = [300, 800, 1800];
+
+/** What presets need of the mix. */
+export interface PresetMix {
+  readonly tracks: readonly Track[];
+  replaceMix(tracks: Track[]): Promise<void>;
+}
+
+/**
+ * The saved mixes, newest saved first: saving, loading and deleting them, and mirroring
+ * the list to the host's tray menu.
+ */
+export class PresetList {
+  presets: Preset[] = [];
+  /** Set once the stored list is in; the list is not sent on its schedule before. */
+  private loaded = false;
+  private resendTimers: unknown[] = [];
+  private disposed = false;
+
+  constructor(
+    private readonly clock: Clock,
+    private readonly host: HostApi,
+    private readonly mix: PresetMix,
+    private readonly notices: { changed(): void; stateChanged(): void },
+  ) {}
+
+  /** Takes the stored list; from now on every new list is sent on the schedule. */
+  restore(presets: Preset[]): void {
+    this.presets = presets;
+    this.loaded = true;
+  }
+
+  /** Sends the restored list to the host once at once, then on the schedule. */
+  sendRestored(): void {
+    this.emit(this.presets);
+    this.scheduleSends();
+  }
+
+  /** Saves the mix as a new preset at the front of the list; an empty mix saves nothing. */
+  save(name: string): void {
+    if (this.mix.tracks.length === 0) return;
+    const now = this.clock.now();
+    const trimmed = typeof name === 'string' ? name.trim() : '';
+    const preset: Preset = {
+      id: randomId(now),
+      name: trimmed || defaultPresetName(new Date(now)),
+      tracks: this.mix.tracks.map((track) => ({ soundId: track.soundId, volume: track.volume })),
+      createdAt: now,
+      updatedAt: now,
+    };
+    this.setPresets([preset, ...this.presets]);
+    this.emit(this.presets);
+  }
+
+  /** Replaces the mix by the preset's sounds and plays them from their start. */
+  async load(presetId: string): Promise<void> {
+    const preset = this.presets.find((candidate) => candidate.id === presetId);
+    if (!preset) return;
+    const loaded = { ...preset, updatedAt: this.clock.now() };
+    // The list keeps its order: only the loaded preset's time changes.
+    this.setPresets(this.presets.map((candidate) => (candidate === preset ? loaded : candidate)));
+    const now = this.clock.now();
+    const tracks: Track[] = [];
+    for (const { soundId, volume } of loaded.tracks) {
+      const name = catalogueName(soundId);
+      if (name !== undefined) tracks.push({ trackId: randomId(now), soundId, name, volume: clampVolume(volume) });
+    }
+    await this.mix.replaceMix(tracks);
+    this.emit(this.presets, presetId);
+  }
+
+  delete(presetId: string): void {
+    if (!this.presets.some((preset) => preset.id === presetId)) return;
+    this.setPresets(this.presets.filter((preset) => preset.id !== presetId));
+    this.emit(this.presets);
+  }
+
+  /** Sends the preset list to the host's tray, optionally marking the preset just loaded. */
+  emit(presets: readonly Preset[], selectedId?: string | null): void {
+    if (!this.host.isDesktopHost() || this.disposed) return;
+    const payload: UiPresetsPayload = {
+      presets: presets.map((preset) => ({ id: preset.id, name: preset.name })),
+      selectedId: selectedId ?? null,
+    };
+    this.host.emit(UI_PRESETS, payload).catch(ignore);
+  }
+
+  dispose(): void {
+    this.disposed = true;
+    for (const timer of this.resendTimers) this.clock.clearTimeout(timer);
+    this.resendTimers = [];
+  }
+
+  private setPresets(presets: Preset[]): void {
+    this.presets = presets;
+    this.notices.stateChanged();
+    this.scheduleSends();
+    this.notices.changed();
+  }
+
+  /** Sends the list now and again a little later; a newer list cancels the outstanding sends. */
+  private scheduleSends(): void {
+    if (!this.loaded || !this.host.isDesktopHost()) return;
+    for (const timer of this.resendTimers) this.clock.clearTimeout(timer);
+    this.emit(this.presets);
+    this.resendTimers = RESEND_DELAYS_MS.map((ms) => this.clock.setTimeout(() => this.emit(this.presets), ms));
+  }
+}

@@ -1,0 +1,83 @@
+import { setSoundsDir } from '../audio';
+import { SOUNDS_DOWNLOAD_PROGRESS } from '../host/trayContract';
+import { ignore, type Cleanups } from './cleanups';
+import type { HostApi } from './hostApi';
+import type { DownloadProgress } from './types';
+
+/**
+ * Whether the recorded sounds are installed, and their download and installation, which
+ * the host carries out and reports on. Active only inside the desktop host.
+ */
+export class SoundLibrary {
+  installed = true;
+  downloading = false;
+  error = '';
+  progress: DownloadProgress | null = null;
+
+  constructor(
+    private readonly host: HostApi,
+    private readonly notices: {
+      changed(): void;
+      /** Recordings that failed to load before can load now. */
+      installed(): Promise<void>;
+    },
+  ) {}
+
+  /** Asks the host for the library's status and listens to its download reports. */
+  start(cleanups: Cleanups): void {
+    this.requestStatus();
+    void cleanups.keep(this.host.listen(SOUNDS_DOWNLOAD_PROGRESS, (payload) => this.onProgress(payload)));
+  }
+
+  /** Downloads and installs the sound pack; never fails (a failure lands in `error`). */
+  async install(): Promise<void> {
+    if (!this.host.isDesktopHost() || this.downloading) return;
+    this.downloading = true;
+    this.error = '';
+    this.progress = { downloadedBytes: 0, totalBytes: null, bytesPerSec: 0, done: false };
+    this.notices.changed();
+    try {
+      try {
+        await this.host.invoke('install_sounds');
+      } catch (error) {
+        this.error = error instanceof Error ? error.message : String(error);
+        return;
+      }
+      this.installed = true;
+      this.notices.changed();
+      await this.notices.installed().catch(ignore);
+    } finally {
+      this.downloading = false;
+      this.notices.changed();
+    }
+  }
+
+  private requestStatus(): void {
+    this.host.invoke<unknown>('sounds_status').then(
+      (answer) => {
+        const status = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
+        this.installed = status.installed === true;
+        setSoundsDir(typeof status.sounds_dir === 'string' ? status.sounds_dir : null);
+        this.notices.changed();
+      },
+      () => {
+        this.installed = false;
+        setSoundsDir(null);
+        this.notices.changed();
+      },
+    );
+  }
+
+  private onProgress(payload: unknown): void {
+    if (typeof payload !== 'object' || payload === null) return;
+    const report = payload as Record<string, unknown>;
+    const number = (value: unknown) => (typeof value === 'number' ? value : null);
+    this.progress = {
+      downloadedBytes: number(report.downloaded_bytes) ?? 0,
+      totalBytes: number(report.total_bytes),
+      bytesPerSec: number(report.bytes_per_sec) ?? 0,
+      done: report.done === true,
+    };
+    this.notices.changed();
+  }
+}

@@ -1,0 +1,83 @@
+import {
+  TRAY_LOAD_PRESET,
+  TRAY_SET_PLAYING,
+  TRAY_SET_VOLUME,
+  UI_PLAYING,
+  UI_VOLUME,
+} from '../host/trayContract';
+import { ignore, type Cleanups } from './cleanups';
+import type { HostApi } from './hostApi';
+
+/** What the tray reads and asks of the mixer. */
+export interface TrayMixer {
+  readonly playing: boolean;
+  readonly globalVolume: number;
+  setMixPlaying(flag: boolean): Promise<void>;
+  setMasterVolume(volume: number): void;
+}
+
+/**
+ * The host's tray, seen from the interface: obeys its three events and reports the
+ * playing flag and the master volume back whenever either changes value.
+ */
+export class TrayLink {
+  private started = false;
+  private sentPlaying: boolean | null = null;
+  private sentVolume: number | null = null;
+
+  constructor(
+    private readonly host: HostApi,
+    private readonly mixer: TrayMixer,
+    private readonly loadPreset: (presetId: string) => Promise<void>,
+    private readonly cleanups: Cleanups,
+  ) {}
+
+  /** Registers the tray listeners in the background and sends the first report. */
+  start(): void {
+    void this.listen();
+    this.started = true;
+    this.report();
+  }
+
+  /** Sends the playing flag and the master volume, each only when it differs from the last sent. */
+  report(): void {
+    if (!this.started || this.cleanups.disposed) return;
+    if (this.sentPlaying !== this.mixer.playing) {
+      this.sentPlaying = this.mixer.playing;
+      this.host.emit(UI_PLAYING, this.mixer.playing).catch(ignore);
+    }
+    if (this.sentVolume !== this.mixer.globalVolume) {
+      this.sentVolume = this.mixer.globalVolume;
+      this.host.emit(UI_VOLUME, this.mixer.globalVolume).catch(ignore);
+    }
+  }
+
+  private async listen(): Promise<void> {
+    // One after the other, as the host expects them.
+    await this.cleanups.keep(
+      this.host.listen(TRAY_SET_PLAYING, (payload) => {
+        if (typeof payload === 'boolean') this.mixer.setMixPlaying(payload).catch(ignore);
+      }),
+    );
+    await this.cleanups.keep(
+      this.host.listen(TRAY_SET_VOLUME, (payload) => {
+        const volume = trayNumber(payload);
+        if (volume !== null) this.mixer.setMasterVolume(volume);
+      }),
+    );
+    await this.cleanups.keep(
+      this.host.listen(TRAY_LOAD_PRESET, (payload) => {
+        if (typeof payload === 'string' && payload.length > 0) void this.loadPreset(payload);
+      }),
+    );
+  }
+}
+
+/** A tray volume: a number, or a text holding one; null for anything else. */
+function trayNumber(payload: unknown): number | null {
+  let value: number;
+  if (typeof payload === 'number') value = payload;
+  else if (typeof payload === 'string' && payload.trim() !== '') value = Number(payload);
+  else return null;
+  return Number.isFinite(value) ? value : null;
+}
