@@ -1,4 +1,5 @@
 import type { AddTrackOptions, Track } from '../audio';
+import { ignore } from './cleanups';
 
 /** The engine operations the controller relies on; `AudioEngine` provides them. */
 export interface MixerEngine {
@@ -16,6 +17,7 @@ export interface MixerEngine {
 /** What the engine side reads of the mix, always as it stands now. */
 export interface SyncedMix {
   readonly tracks: readonly Track[];
+  readonly playing: boolean;
   /** The value the master gain plays at. */
   masterGain(): number;
 }
@@ -48,10 +50,24 @@ export class EngineSync {
   /** Opens the current engine's context (first time) and gives it every track of the mix. */
   async prime(): Promise<void> {
     const engine = this.engine;
-    await engine.ensureReady();
-    engine.setGlobalVolume(this.mix.masterGain());
-    await this.bringInStep(engine);
+    try {
+      await engine.ensureReady();
+      engine.setGlobalVolume(this.mix.masterGain());
+      await this.bringInStep(engine);
+    } catch (error) {
+      await this.settle(engine);
+      throw error;
+    }
     if (engine === this.engine) this.hasTracks = true;
+  }
+
+  /**
+   * Puts the engine's context back to what the playing flag says after an operation failed
+   * halfway: resuming it made the tracks added so far audible, and a paused panel must
+   * mean silence.
+   */
+  async settle(engine: MixerEngine = this.engine): Promise<void> {
+    await engine.setPlaying(this.mix.playing).catch(ignore);
   }
 
   /**

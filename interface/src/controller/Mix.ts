@@ -83,7 +83,14 @@ export class Mix {
   /** Plays or pauses the mix, priming the engine first when it lacks the mix. */
   async setMixPlaying(flag: boolean): Promise<void> {
     await this.rebuild.waitForIdle();
-    if (!this.sync.hasTracks) await this.primeEngine();
+    if (!this.sync.hasTracks) {
+      try {
+        await this.primeEngine();
+      } catch (error) {
+        // A pause silences the engine whatever it came to hold; a failed play stays paused.
+        if (flag) throw error;
+      }
+    }
     await this.sync.engine.setPlaying(flag);
     this.setPlayingFlag(flag);
   }
@@ -126,16 +133,27 @@ export class Mix {
       return;
     }
     if (!this.sync.hasTracks) await this.primeEngine();
-    const { track, engine } = await this.sync.addNewTrack(soundId);
+    let added;
+    try {
+      added = await this.sync.addNewTrack(soundId);
+    } catch (error) {
+      await this.sync.settle();
+      throw error;
+    }
+    const { track, engine } = added;
     if (this.disposed) return;
     this.setTracks([track, ...this.tracks]);
     await this.sync.catchUp(engine);
     if (!wasPlaying) await this.setMixPlaying(true);
   }
 
-  /** Takes a track out of the mix at once; playing goes on even with an empty mix. */
+  /**
+   * Takes a track out of the mix at once; playing goes on even with an empty mix. The
+   * engine loses it too even while it lacks part of the mix, so nothing shown as removed
+   * goes on sounding.
+   */
   removeFromMix(trackId: string): void {
-    if (this.sync.hasTracks) this.sync.removeTrack(trackId);
+    this.sync.removeTrack(trackId);
     if (!this.tracks.some((track) => track.trackId === trackId)) return;
     this.setTracks(this.tracks.filter((track) => track.trackId !== trackId));
   }
@@ -144,7 +162,7 @@ export class Mix {
     const value = Number.isFinite(volume) ? volume : 0;
     if (!this.tracks.some((track) => track.trackId === trackId)) return;
     this.setTracks(this.tracks.map((track) => (track.trackId === trackId ? { ...track, volume: value } : track)));
-    if (this.sync.hasTracks) this.sync.engine.setTrackVolume(trackId, value);
+    this.sync.engine.setTrackVolume(trackId, value);
   }
 
   setMasterVolume(volume: number): void {
@@ -158,7 +176,7 @@ export class Mix {
   }
 
   clearMix(): void {
-    if (this.sync.hasTracks) for (const track of this.tracks) this.sync.removeTrack(track.trackId);
+    for (const track of this.tracks) this.sync.removeTrack(track.trackId);
     this.setTracks([]);
     if (this.playing) this.setMixPlaying(false).catch(ignore);
   }
@@ -169,7 +187,7 @@ export class Mix {
    */
   async replaceMix(tracks: Track[]): Promise<void> {
     await this.rebuild.waitForIdle();
-    if (this.sync.hasTracks) for (const track of this.tracks) this.sync.removeTrack(track.trackId);
+    for (const track of this.tracks) this.sync.removeTrack(track.trackId);
     this.setTracks(tracks);
     if (tracks.length > 0) {
       await this.rebuild.rebuild();

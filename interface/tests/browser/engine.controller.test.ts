@@ -29,7 +29,7 @@ async function startMixer(page: Page): Promise<void> {
 }
 
 type PageGlobals = {
-  engines: { context: AudioContext | null }[];
+  engines: { context: AudioContext | null; hasTrack(trackId: string): boolean }[];
   controller: InstanceType<Window['SonvaleAudio']['MixerController']>;
 };
 
@@ -79,5 +79,50 @@ it('plays, pauses, rebuilds on a device change and restores the mix after a relo
     return { tracks: controller.getState().tracks.map((t) => t.soundId), playing: controller.getState().playing, context: engines[0].context };
   });
   expect(restored).toEqual({ tracks: ['noise_brown', 'tone_432'], playing: false, context: null });
+  await page.close();
+});
+
+it('leaves nothing sounding when a recording of the mix cannot load', async () => {
+  const page = await harness.open();
+  // White noise sounds as soon as it is added; the waves' file is not served.
+  const mix = [
+    { trackId: 'n', soundId: 'noise_white', volume: 0.3 },
+    { trackId: 'w', soundId: 'nature_waves', volume: 0.2 },
+  ];
+  const preset = { id: 'p', name: 'P', tracks: mix.map(({ soundId, volume }) => ({ soundId, volume })), createdAt: 1, updatedAt: 1 };
+  await page.evaluate((state) => localStorage.setItem('sonvale.v1.state', JSON.stringify(state)), {
+    version: 1,
+    globalVolume: 0.6,
+    presets: [preset],
+    mix,
+  });
+  await startMixer(page);
+  const seen = await page.evaluate(async () => {
+    const { controller, engines } = window as unknown as PageGlobals;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const noiseId = () => controller.getState().tracks.find((t) => t.soundId === 'noise_white')?.trackId ?? '';
+    const look = () => {
+      const engine = engines[engines.length - 1];
+      const state = controller.getState();
+      return {
+        context: engine.context?.state,
+        holdsNoise: engine.hasTrack(noiseId()),
+        playing: state.playing,
+        mix: state.tracks.map((t) => t.soundId),
+      };
+    };
+    await controller.togglePlay();
+    const afterPlay = look();
+    // Inside the program the tray's pause arrives here; its failure would go nowhere.
+    await controller.setMixPlaying(false).catch(() => undefined);
+    const afterPause = look();
+    await controller.loadPreset('p');
+    const afterPreset = look();
+    const removed = noiseId();
+    controller.removeFromMix(removed);
+    return { afterPlay, afterPause, afterPreset, removedStillHeld: engines[engines.length - 1].hasTrack(removed) };
+  });
+  const silent = { context: 'suspended', holdsNoise: true, playing: false, mix: ['noise_white', 'nature_waves'] };
+  expect(seen).toEqual({ afterPlay: silent, afterPause: silent, afterPreset: silent, removedStillHeld: false });
   await page.close();
 });

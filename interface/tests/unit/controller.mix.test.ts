@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { UI_PLAYING } from '../../src/host/trayContract';
+import { TRAY_SET_PLAYING, UI_PLAYING } from '../../src/host/trayContract';
 import { settle, soundIds, startController, type Harness } from './support/harness';
 
 const restoredMix = {
@@ -195,5 +195,67 @@ describe('playing and pausing', () => {
     }
     await settle();
     expect(h.engine().log.filter((l) => l === 'ensureReady').length - before).toBe(resumes);
+  });
+});
+
+describe('a recording that cannot load', () => {
+  // White noise sounds as soon as it is added; the river's file is missing.
+  const noiseAndRiver = [
+    { trackId: 'n', soundId: 'noise_white', volume: 0.3 },
+    { trackId: 'r', soundId: 'nature_river', volume: 0.2 },
+  ];
+  const withRiver = {
+    state: {
+      version: 1,
+      globalVolume: 0.6,
+      presets: [{ id: 'p', name: 'P', tracks: noiseAndRiver.map(({ soundId, volume }) => ({ soundId, volume })), createdAt: 1, updatedAt: 1 }],
+      mix: noiseAndRiver,
+    },
+  };
+
+  async function failedRebuildWhilePlaying(h: Harness): Promise<void> {
+    h.rules.failing.clear();
+    await h.controller.setMixPlaying(true);
+    h.rules.failing.add('nature_river');
+    h.page.mediaDevices.dispatchEvent(new Event('devicechange'));
+    await vi.advanceTimersByTimeAsync(300);
+    expect(h.engines).toHaveLength(2);
+    expect(h.controller.getState().playing).toBe(true);
+  }
+
+  it.each([
+    ['play', (h: Harness) => h.controller.togglePlay()],
+    ['a pause from the tray', (h: Harness) => h.host.fire(TRAY_SET_PLAYING, false)],
+    ['an added sound', (h: Harness) => h.controller.addSound('tone_432')],
+    ['an added recording that cannot load either', async (h: Harness) => {
+      h.rules.failing.clear();
+      h.rules.failing.add('nature_waves');
+      await h.controller.addSound('nature_waves');
+    }],
+    ['a preset load', (h: Harness) => h.controller.loadPreset('p')],
+    ['a pause after a rebuild that failed while playing', async (h: Harness) => {
+      await failedRebuildWhilePlaying(h);
+      await h.controller.togglePlay();
+    }],
+  ])('after %s the engine is silent, the panel says paused, and the mix is as it was', async (_, act) => {
+    const h = await startController({ file: withRiver });
+    h.rules.failing.add('nature_river');
+    await act(h);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(h.controller.getState().playing).toBe(false);
+    expect(h.engine().contextRunning).toBe(false);
+    expect(soundIds(h)).toEqual(['noise_white', 'nature_river']);
+  });
+
+  it.each([
+    ['removing its row', (h: Harness) => h.controller.removeFromMix('n')],
+    ['clearing', (h: Harness) => h.controller.clearMix()],
+  ])('%s takes the noise out of the engine that holds it', async (_, act) => {
+    const h = await startController({ file: withRiver });
+    h.rules.failing.add('nature_river');
+    await h.controller.togglePlay();
+    expect(h.engine().tracks.has('n')).toBe(true);
+    act(h);
+    expect(h.engine().tracks.has('n')).toBe(false);
   });
 });
