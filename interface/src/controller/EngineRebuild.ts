@@ -7,6 +7,8 @@ const IDLE_POLL_MS = 25;
 export const IDLE_LIMIT_MS = 2000;
 const DEVICE_CHANGE_DELAY_MS = 200;
 
+export type IdleWait = () => Promise<void>;
+
 /** What a rebuild reads and restores of the mix. */
 export interface RebuiltMix {
   readonly tracks: readonly Track[];
@@ -30,12 +32,22 @@ export class EngineRebuild {
   ) {}
 
   /** Waits while a rebuild runs, polling every 25 ms, but never longer than the limit. */
-  async waitForIdle(limitMs: number = IDLE_LIMIT_MS): Promise<void> {
+  waitForIdle(limitMs: number = IDLE_LIMIT_MS): Promise<void> {
+    return this.idleWait(limitMs)();
+  }
+
+  /**
+   * A wait for one user action to share among its steps: each call waits while a rebuild
+   * runs, all of them together never longer than the limit from now.
+   */
+  idleWait(limitMs: number = IDLE_LIMIT_MS): IdleWait {
     const startedAt = this.clock.now();
-    while (this.rebuilding) {
-      if (this.clock.now() - startedAt > limitMs) return;
-      await delay(this.clock, IDLE_POLL_MS);
-    }
+    return async () => {
+      while (this.rebuilding) {
+        if (this.clock.now() - startedAt > limitMs) return;
+        await delay(this.clock, IDLE_POLL_MS);
+      }
+    };
   }
 
   /** Rebuilds unless the engine lacks the mix; a request while one runs is dropped. */

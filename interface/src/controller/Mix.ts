@@ -1,7 +1,7 @@
 import { clampVolume, type Track } from '../audio';
 import { ignore } from './cleanups';
 import type { Clock } from './clock';
-import { EngineRebuild } from './EngineRebuild';
+import { EngineRebuild, type IdleWait } from './EngineRebuild';
 import { EngineSync, type MixerEngine } from './EngineSync';
 import { DEFAULT_GLOBAL_VOLUME } from './stateDocument';
 
@@ -81,11 +81,16 @@ export class Mix {
   }
 
   /** Plays or pauses the mix, priming the engine first when it lacks the mix. */
-  async setMixPlaying(flag: boolean): Promise<void> {
-    await this.rebuild.waitForIdle();
+  setMixPlaying(flag: boolean): Promise<void> {
+    return this.play(flag, this.rebuild.idleWait());
+  }
+
+  /** `setMixPlaying` as a step of a larger operation, waiting within that operation's limit. */
+  private async play(flag: boolean, wait: IdleWait): Promise<void> {
+    await wait();
     if (!this.sync.hasTracks) {
       try {
-        await this.primeEngine();
+        await this.sync.prime();
       } catch (error) {
         // A pause silences the engine whatever it came to hold; a failed play stays paused.
         if (flag) throw error;
@@ -127,12 +132,13 @@ export class Mix {
 
   private async runAddSound(soundId: string): Promise<void> {
     const wasPlaying = this.playing;
-    await this.rebuild.waitForIdle();
+    const wait = this.rebuild.idleWait();
+    await wait();
     if (this.tracks.some((track) => track.soundId === soundId)) {
-      if (!this.playing) await this.setMixPlaying(true);
+      if (!this.playing) await this.play(true, wait);
       return;
     }
-    if (!this.sync.hasTracks) await this.primeEngine();
+    if (!this.sync.hasTracks) await this.sync.prime();
     let added;
     try {
       added = await this.sync.addNewTrack(soundId);
@@ -144,7 +150,7 @@ export class Mix {
     if (this.disposed) return;
     this.setTracks([track, ...this.tracks]);
     await this.sync.catchUp(engine);
-    if (!wasPlaying) await this.setMixPlaying(true);
+    if (!wasPlaying) await this.play(true, wait);
   }
 
   /**
@@ -186,14 +192,11 @@ export class Mix {
    * an empty mix pauses.
    */
   async replaceMix(tracks: Track[]): Promise<void> {
-    await this.rebuild.waitForIdle();
+    const wait = this.rebuild.idleWait();
+    await wait();
     for (const track of this.tracks) this.sync.removeTrack(track.trackId);
     this.setTracks(tracks);
-    if (tracks.length > 0) {
-      await this.rebuild.rebuild();
-      await this.setMixPlaying(true);
-    } else {
-      await this.setMixPlaying(false);
-    }
+    if (tracks.length > 0) await this.rebuild.rebuild();
+    await this.play(tracks.length > 0, wait);
   }
 }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { UI_PLAYING } from '../../src/host/trayContract';
-import { settle, startController } from './support/harness';
+import { settle, startController, type Harness } from './support/harness';
 
 const twoTracks = {
   state: {
@@ -13,6 +13,8 @@ const twoTracks = {
     ],
   },
 };
+
+const brownPreset = { id: 'p', name: 'P', tracks: [{ soundId: 'noise_brown', volume: 0.4 }], createdAt: 1, updatedAt: 1 };
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -67,23 +69,26 @@ describe('rebuilding after a device change', () => {
     expect(h.engines).toHaveLength(2);
   });
 
-  it('lets a play request through after 2000 ms of a rebuild that does not end', async () => {
-    const h = await startController({ file: twoTracks });
+  it.each([
+    ['a play', (h: Harness) => h.controller.setMixPlaying(true)],
+    ['an added sound', (h: Harness) => h.controller.addSound('tone_432')],
+    ['a preset load', (h: Harness) => h.controller.loadPreset('p')],
+  ])('lets %s through 2000 ms into a rebuild that does not end, waiting once', async (_, request) => {
+    const h = await startController({ file: { state: { ...twoTracks.state, presets: [brownPreset] } } });
     await h.controller.setMixPlaying(false);
     h.rules.disposeDelayMs = 60_000;
     deviceChange(h);
     await vi.advanceTimersByTimeAsync(200);
     let done = false;
-    const play = h.controller.setMixPlaying(true).then(() => (done = true));
+    const operation = request(h).then(() => (done = true));
     await vi.advanceTimersByTimeAsync(1990);
     expect(done).toBe(false);
-    // The request waits once for itself and once more inside priming, then goes ahead.
-    await vi.advanceTimersByTimeAsync(2100);
+    // The wait ends at the first look past 2000 ms.
+    await vi.advanceTimersByTimeAsync(60);
     expect(done).toBe(true);
     expect(h.controller.getState().playing).toBe(true);
     expect(h.engine().contextRunning).toBe(true);
-    expect([...h.engine().tracks.keys()]).toEqual(['a', 'b']);
-    await play;
+    await operation;
   });
 
   it('brings removals and volume changes made during the rebuild into the new engine', async () => {
