@@ -107,9 +107,9 @@ export class EngineSync {
     if (engine !== this.engine && this.hasTracks) await this.bringInStep(this.engine);
   }
 
-  removeTrack(trackId: string): void {
-    this.engine.removeTrack(trackId);
-    this.heldBy(this.engine).delete(trackId);
+  removeTrack(trackId: string, engine: MixerEngine = this.engine): void {
+    engine.removeTrack(trackId);
+    this.heldBy(engine).delete(trackId);
   }
 
   private heldBy(engine: MixerEngine): Set<string> {

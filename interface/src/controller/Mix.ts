@@ -27,6 +27,8 @@ export class Mix {
   /** Share of `globalVolume` the master gain plays at; below 1 only during the sleep fade. */
   private fadeFactor = 1;
   private readonly pendingAdds = new Map<string, Promise<void>>();
+  /** Counts replacements of the whole mix (a clear, a preset); an add begun before one is void. */
+  private generation = 0;
   private disposed = false;
 
   constructor(
@@ -123,17 +125,21 @@ export class Mix {
     // A second request for a sound still loading joins the first, so the mix keeps one track of it.
     const pending = this.pendingAdds.get(soundId);
     if (pending) return pending;
-    const operation = this.runAddSound(soundId)
+    const operation: Promise<void> = this.runAddSound(soundId)
       .catch(ignore)
-      .finally(() => this.pendingAdds.delete(soundId));
+      .finally(() => {
+        if (this.pendingAdds.get(soundId) === operation) this.pendingAdds.delete(soundId);
+      });
     this.pendingAdds.set(soundId, operation);
     return operation;
   }
 
   private async runAddSound(soundId: string): Promise<void> {
     const wasPlaying = this.playing;
+    const generation = this.generation;
     const wait = this.rebuild.idleWait();
     await wait();
+    if (generation !== this.generation) return;
     if (this.tracks.some((track) => track.soundId === soundId)) {
       if (!this.playing) await this.play(true, wait);
       return;
@@ -148,6 +154,11 @@ export class Mix {
     }
     const { track, engine } = added;
     if (this.disposed) return;
+    if (generation !== this.generation || this.tracks.some((other) => other.soundId === soundId)) {
+      // The mix was replaced while the sound loaded, or holds the sound already.
+      this.sync.removeTrack(track.trackId, engine);
+      return;
+    }
     this.setTracks([track, ...this.tracks]);
     await this.sync.catchUp(engine);
     if (!wasPlaying) await this.play(true, wait);
@@ -183,8 +194,15 @@ export class Mix {
 
   clearMix(): void {
     for (const track of this.tracks) this.sync.removeTrack(track.trackId);
+    this.replaced();
     this.setTracks([]);
     if (this.playing) this.setMixPlaying(false).catch(ignore);
+  }
+
+  /** Adds still under way belong to the mix that is going: they drop their tracks. */
+  private replaced(): void {
+    this.generation++;
+    this.pendingAdds.clear();
   }
 
   /**
@@ -195,6 +213,7 @@ export class Mix {
     const wait = this.rebuild.idleWait();
     await wait();
     for (const track of this.tracks) this.sync.removeTrack(track.trackId);
+    this.replaced();
     this.setTracks(tracks);
     if (tracks.length > 0) await this.rebuild.rebuild();
     await this.play(tracks.length > 0, wait);

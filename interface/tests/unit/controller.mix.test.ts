@@ -93,6 +93,25 @@ describe('adding sounds', () => {
     expect(h.engine().tracks.size).toBe(1);
   });
 
+  it.each([
+    ['a preset load', (h: Harness) => h.controller.loadPreset('p'), ['nature_river', 'noise_white']],
+    ['a clear', (h: Harness) => h.controller.clearMix(), []],
+  ])('%s while a sound loads drops that sound\'s track', async (_, act, after) => {
+    const preset = { id: 'p', name: 'P', tracks: [{ soundId: 'nature_river', volume: 0.2 }, { soundId: 'noise_white', volume: 0.3 }], createdAt: 1, updatedAt: 1 };
+    const h = await startController({
+      file: { state: { version: 1, globalVolume: 0.6, presets: [preset], mix: [{ trackId: 'w', soundId: 'noise_white', volume: 0.3 }] } },
+    });
+    await h.controller.setMixPlaying(true);
+    h.rules.delayMs.set('nature_river', 500);
+    const add = h.controller.addSound('nature_river');
+    await vi.advanceTimersByTimeAsync(100);
+    const other = act(h);
+    await vi.advanceTimersByTimeAsync(2000);
+    await Promise.all([add, other]);
+    expect(soundIds(h)).toEqual(after);
+    expect([...h.engine().tracks.keys()].sort()).toEqual(h.controller.getState().tracks.map((t) => t.trackId).sort());
+  });
+
   it('swallows a failed load: the mix and the playing flag stay as they were', async () => {
     const h = await startController();
     h.rules.failing.add('nature_river');
