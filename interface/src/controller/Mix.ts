@@ -87,9 +87,15 @@ export class Mix {
     return this.play(flag, this.rebuild.idleWait());
   }
 
+  /** Pauses the mix unless `wanted` has turned false by the moment the engine would be suspended. */
+  pauseIfWanted(wanted: () => boolean): Promise<void> {
+    return this.play(false, this.rebuild.idleWait(), wanted);
+  }
+
   /** `setMixPlaying` as a step of a larger operation, waiting within that operation's limit. */
-  private async play(flag: boolean, wait: IdleWait): Promise<void> {
+  private async play(flag: boolean, wait: IdleWait, wanted: () => boolean = () => true): Promise<void> {
     await wait();
+    if (!wanted()) return;
     if (!this.sync.hasTracks) {
       try {
         await this.sync.prime();
@@ -98,6 +104,7 @@ export class Mix {
         if (flag) throw error;
       }
     }
+    if (!wanted()) return;
     await this.sync.engine.setPlaying(flag);
     this.setPlayingFlag(flag);
   }

@@ -72,7 +72,7 @@ export class MixerController {
       isPlaying: () => this.mix.playing,
       hasTracks: () => this.mix.tracks.length > 0,
       setFadeFactor: (factor) => this.mix.setFadeFactor(factor),
-      pause: () => this.mix.setMixPlaying(false),
+      pause: (wanted) => this.mix.pauseIfWanted(wanted),
       changed: () => this.changed(),
     });
     this.tray = new TrayLink(this.host, this.mix, (presetId) => this.loadPreset(presetId), this.cleanups);

@@ -11,8 +11,8 @@ export interface SleepTimerMixer {
   hasTracks(): boolean;
   /** Scales the current engine's master gain to this share of the user's volume. */
   setFadeFactor(factor: number): void;
-  /** Pauses the mix. */
-  pause(): Promise<void>;
+  /** Pauses the mix, unless `wanted` has turned false by the moment it would. */
+  pause(wanted: () => boolean): Promise<void>;
   /** The remaining time or the fading flag changed. */
   changed(): void;
 }
@@ -116,7 +116,8 @@ export class SleepTimer {
         await delay(this.clock, FADE_MS / FADE_STEPS);
       }
       if (!current()) return;
-      await this.mixer.pause();
+      // The pause may wait on a rebuild; a cancel meanwhile still keeps the mix playing.
+      await this.mixer.pause(current);
     } catch {
       // A failed pause still ends the timer below.
     } finally {

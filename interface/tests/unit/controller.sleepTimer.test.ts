@@ -115,6 +115,25 @@ describe('the fade', () => {
     expect(timer(h).sleepRemainingMs).toBe(280_000);
   });
 
+  it('once cancelled while its final pause waits on a rebuild, leaves the mix playing', async () => {
+    const h = await playingAt(0.5);
+    h.controller.startSleepTimer(1);
+    // The old engine takes a minute to close, so the rebuild outlasts the pause's 2000 ms wait.
+    h.rules.disposeDelayMs = 60_000;
+    await vi.advanceTimersByTimeAsync(60_000 + 58 * FADE_STEP_MS);
+    h.page.mediaDevices.dispatchEvent(new Event('devicechange'));
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(timer(h).sleepFading).toBe(true);
+    h.controller.cancelSleepTimer();
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(h.controller.getState()).toMatchObject({ playing: true, sleepRemainingMs: null, sleepFading: false });
+    expect(h.engine().masterGain).toBe(0.5);
+    expect(h.engine().log).not.toContain('setPlaying:false');
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(h.engine().contextRunning).toBe(true);
+    expect(h.controller.getState().playing).toBe(true);
+  });
+
   it('honours a tray volume change during the fade and ends at the new volume', async () => {
     const h = await playingAt(0.5);
     h.controller.startSleepTimer(1);
