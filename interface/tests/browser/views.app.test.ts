@@ -297,8 +297,9 @@ describe('presets', () => {
 
   test('the save dialog: default name, focus, disabled save for blank names, Enter saves a trimmed name', async () => {
     const state = stateDocument([{ trackId: 't1', soundId: 'noise_white', volume: 0.35 }]);
-    await withApp({ storedState: state }, async (page) => {
+    await withApp({ storedState: state, locale: 'zh-CN', timezoneId: 'Asia/Shanghai' }, async (page) => {
       await page.waitForSelector('.mixerTrack');
+      await page.clock.setFixedTime(new Date('2024-05-06T07:08:09+08:00'));
       const action = page.locator('.mixerSectionAction');
       expect([await action.textContent(), await action.isDisabled()]).toEqual(['保存', false]);
       await action.click();
@@ -311,8 +312,7 @@ describe('presets', () => {
       const input = page.locator('.dialogInput');
       expect(await input.evaluate((el) => el === document.activeElement)).toBe(true);
       expect(await input.getAttribute('placeholder')).toBe('预设名称');
-      const expectedName = await page.evaluate(() => `预设 ${new Date().toLocaleString()}`);
-      expect((await input.inputValue()).slice(0, 6)).toBe(expectedName.slice(0, 6));
+      expect(await input.inputValue()).toBe('预设 2024/5/6 07:08:09');
       expect(await texts(page, '.dialogActions button')).toEqual(['取消', '保存']);
 
       const save = page.locator('.dialogButtonPrimary');

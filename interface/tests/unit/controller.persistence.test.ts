@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { UI_PRESETS } from '../../src/host/trayContract';
-import { settle, startController } from './support/harness';
+import { startController } from './support/harness';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -148,19 +148,34 @@ describe('in a plain browser', () => {
     expect(h.host.openedStores).toEqual([]);
   });
 
-  it('goes on when storage refuses to be read or written', async () => {
+  it('starts from the default document when storage refuses to be read, and tries again after a refused write', async () => {
+    let refuse = true;
+    const attempts: string[] = [];
+    const written = new Map<string, string>();
     const refusing = {
-      getItem: () => {
+      getItem: (): string | null => {
         throw new Error('denied');
       },
-      setItem: () => {
-        throw new Error('quota');
+      setItem: (key: string, value: string) => {
+        attempts.push(key);
+        if (refuse) throw new Error('quota');
+        written.set(key, value);
       },
     };
     const h = await startController({ desktop: false, options: { localStorage: refusing } });
+    const { globalVolume, tracks, presets } = h.controller.getState();
+    expect({ globalVolume, tracks, presets }).toEqual({ globalVolume: 0.6, tracks: [], presets: [] });
+    await vi.advanceTimersByTimeAsync(250);
     h.controller.setMasterVolume(0.1);
-    await vi.advanceTimersByTimeAsync(500);
-    await settle();
+    await vi.advanceTimersByTimeAsync(250);
+    expect(attempts).toEqual(['sonvale.v1.state', 'sonvale.v1.state']);
+    expect(written.size).toBe(0);
     expect(h.controller.getState().globalVolume).toBe(0.1);
+
+    refuse = false;
+    h.controller.setMasterVolume(0.2);
+    await vi.advanceTimersByTimeAsync(250);
+    expect([...written.keys()]).toEqual(['sonvale.v1.state']);
+    expect(JSON.parse(written.get('sonvale.v1.state')!)).toEqual({ ...defaultDocument, globalVolume: 0.2 });
   });
 });

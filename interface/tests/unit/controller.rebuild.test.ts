@@ -134,7 +134,7 @@ describe('rebuilding after a device change', () => {
     expect(h.engine().log.filter((l) => l === 'addTrack:nature_river')).toHaveLength(1);
   });
 
-  it('a disposed controller leaves its listeners and engine behind', async () => {
+  it('disposing removes the device and host listeners and disposes of the engine', async () => {
     const h = await startController({ file: twoTracks });
     await h.controller.setMixPlaying(true);
     h.controller.dispose();

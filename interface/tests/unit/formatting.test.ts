@@ -69,7 +69,9 @@ describe('sleep timer texts', () => {
   });
 });
 
-it('names a preset after the local date and time', () => {
-  const date = new Date(2024, 4, 6, 7, 8, 9);
-  expect(defaultPresetName(date)).toBe(`预设 ${date.toLocaleString()}`);
+it.each([
+  ['zh-CN', '预设 2024/5/6 07:08:09'],
+  ['de-DE', '预设 6.5.2024, 07:08:09'],
+])('names a preset after the local date and time as %s writes them', (locale, name) => {
+  expect(defaultPresetName(new Date(2024, 4, 6, 7, 8, 9), locale)).toBe(name);
 });

@@ -25,6 +25,9 @@ export interface OpenOptions {
   reducedMotion?: 'reduce' | 'no-preference';
   /** A phone-like touch screen: no hover, coarse pointer. */
   touch?: boolean;
+  /** The page's locale and time zone; the browser's own unless given. */
+  locale?: string;
+  timezoneId?: string;
 }
 
 export interface OpenedApp {
@@ -41,6 +44,8 @@ export async function openApp(browser: Browser, url: string, options: OpenOption
     reducedMotion: options.reducedMotion ?? 'no-preference',
     hasTouch: options.touch ?? false,
     isMobile: options.touch ?? false,
+    locale: options.locale,
+    timezoneId: options.timezoneId,
   });
   const page = await context.newPage();
   const errors: string[] = [];
