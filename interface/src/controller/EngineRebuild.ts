@@ -4,7 +4,7 @@ import { delay, type Clock } from './clock';
 import type { EngineSync } from './EngineSync';
 
 const IDLE_POLL_MS = 25;
-export const IDLE_LIMIT_MS = 2000;
+const IDLE_LIMIT_MS = 2000;
 const DEVICE_CHANGE_DELAY_MS = 200;
 
 export type IdleWait = () => Promise<void>;

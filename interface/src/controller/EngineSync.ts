@@ -66,7 +66,7 @@ export class EngineSync {
    * halfway: resuming it made the tracks added so far audible, and a paused panel must
    * mean silence.
    */
-  async settle(engine: MixerEngine = this.engine): Promise<void> {
+  private async settle(engine: MixerEngine): Promise<void> {
     await engine.setPlaying(this.mix.playing).catch(ignore);
   }
 
@@ -97,7 +97,14 @@ export class EngineSync {
   /** Loads a new track of the sound into the current engine; returns it with that engine. */
   async addNewTrack(soundId: string): Promise<{ track: Track; engine: MixerEngine }> {
     const engine = this.engine;
-    const track = await engine.addTrack(soundId);
+    let track: Track;
+    try {
+      track = await engine.addTrack(soundId);
+    } catch (error) {
+      // Priming just before may have resumed the context for a paused mix.
+      await this.settle(engine);
+      throw error;
+    }
     this.heldBy(engine).add(track.trackId);
     return { track, engine };
   }

@@ -4,14 +4,7 @@ import type { Clock } from './clock';
 import { EngineRebuild, type IdleWait } from './EngineRebuild';
 import { EngineSync, type MixerEngine } from './EngineSync';
 import { DEFAULT_GLOBAL_VOLUME } from './stateDocument';
-
-/** What the mix tells its owner. */
-export interface MixNotices {
-  /** Anything the views draw changed. */
-  changed(): void;
-  /** The tracks or the master volume changed: the stored state is due for a save. */
-  stateChanged(): void;
-}
+import type { ChangeNotices } from './types';
 
 /**
  * The user's mix (its tracks, the playing flag and the master volume) and the operations
@@ -34,7 +27,7 @@ export class Mix {
   constructor(
     createEngine: () => MixerEngine,
     clock: Clock,
-    private readonly notices: MixNotices,
+    private readonly notices: ChangeNotices,
   ) {
     this.sync = new EngineSync(createEngine, this);
     this.rebuild = new EngineRebuild(clock, this.sync, this);
@@ -152,14 +145,7 @@ export class Mix {
       return;
     }
     if (!this.sync.hasTracks) await this.sync.prime();
-    let added;
-    try {
-      added = await this.sync.addNewTrack(soundId);
-    } catch (error) {
-      await this.sync.settle();
-      throw error;
-    }
-    const { track, engine } = added;
+    const { track, engine } = await this.sync.addNewTrack(soundId);
     if (this.disposed) return;
     if (generation !== this.generation || this.tracks.some((other) => other.soundId === soundId)) {
       // The mix was replaced while the sound loaded, or holds the sound already.

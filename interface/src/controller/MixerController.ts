@@ -31,7 +31,6 @@ export interface MixerControllerOptions {
  * state picture (`getState`, `subscribe`) and the operations they call.
  */
 export class MixerController {
-  private readonly clock: Clock;
   private readonly host: HostApi;
   private readonly inHost: boolean;
   private readonly pageEvents: PageEvents;
@@ -53,7 +52,7 @@ export class MixerController {
   private trackMap = new Map<string, Track>();
 
   constructor(options: MixerControllerOptions = {}) {
-    this.clock = options.clock ?? systemClock;
+    const clock = options.clock ?? systemClock;
     this.host = options.host ?? desktopHost;
     this.inHost = this.host.isDesktopHost();
     this.pageEvents = options.pageEvents ?? defaultPageEvents();
@@ -61,14 +60,14 @@ export class MixerController {
       changed: () => this.changed(),
       stateChanged: () => this.persistence.changed(),
     };
-    this.mix = new Mix(options.createEngine ?? (() => new AudioEngine(SOUNDS)), this.clock, notices);
-    this.presetList = new PresetList(this.clock, this.host, this.mix, notices);
+    this.mix = new Mix(options.createEngine ?? (() => new AudioEngine(SOUNDS)), clock, notices);
+    this.presetList = new PresetList(clock, this.host, this.mix, notices);
     this.persistence = new StatePersistence(
-      this.clock,
+      clock,
       new StateStorage(this.host, options.localStorage !== undefined ? options.localStorage : pageLocalStorage()),
       () => buildStateDocument(this.mix.globalVolume, this.presetList.presets, this.mix.tracks),
     );
-    this.sleepTimer = new SleepTimer(this.clock, {
+    this.sleepTimer = new SleepTimer(clock, {
       isPlaying: () => this.mix.playing,
       hasTracks: () => this.mix.tracks.length > 0,
       setFadeFactor: (factor) => this.mix.setFadeFactor(factor),

@@ -6,7 +6,7 @@ import type { Clock } from './clock';
 import type { HostApi } from './hostApi';
 import { defaultPresetName } from './presetName';
 import { randomId } from './randomId';
-import type { Preset } from './types';
+import type { ChangeNotices, Preset } from './types';
 
 /** The host may not be listening yet when the list first changes, so it is sent again. */
 const RESEND_DELAYS_MS = [300, 800, 1800];
@@ -32,7 +32,7 @@ export class PresetList {
     private readonly clock: Clock,
     private readonly host: HostApi,
     private readonly mix: PresetMix,
-    private readonly notices: { changed(): void; stateChanged(): void },
+    private readonly notices: ChangeNotices,
   ) {}
 
   /** Takes the stored list; from now on every new list is sent on the schedule. */

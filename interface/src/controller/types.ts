@@ -44,3 +44,11 @@ export interface MixerState {
   downloadProgress: DownloadProgress | null;
   isDesktopHost: boolean;
 }
+
+/** How a part of the controller reports a change of its fields. */
+export interface ChangeNotices {
+  /** Anything the views draw changed. */
+  changed(): void;
+  /** The tracks, the presets or the master volume changed: the stored state is due for a save. */
+  stateChanged(): void;
+}
