@@ -2,6 +2,7 @@ import {
   TRAY_LOAD_PRESET,
   TRAY_SET_PLAYING,
   TRAY_SET_VOLUME,
+  UI_MIX_EMPTY,
   UI_PLAYING,
   UI_VOLUME,
 } from '../host/trayContract';
@@ -12,18 +13,20 @@ import type { HostApi } from './hostApi';
 export interface TrayMixer {
   readonly playing: boolean;
   readonly globalVolume: number;
+  readonly tracks: readonly unknown[];
   setMixPlaying(flag: boolean): Promise<void>;
   setMasterVolume(volume: number): void;
 }
 
 /**
  * The host's tray, seen from the interface: obeys its three events and reports the
- * playing flag and the master volume back whenever either changes value.
+ * playing flag, the master volume and whether the mix is empty whenever one changes value.
  */
 export class TrayLink {
   private started = false;
   private sentPlaying: boolean | null = null;
   private sentVolume: number | null = null;
+  private sentMixEmpty: boolean | null = null;
 
   constructor(
     private readonly host: HostApi,
@@ -39,7 +42,7 @@ export class TrayLink {
     this.report();
   }
 
-  /** Sends the playing flag and the master volume, each only when it differs from the last sent. */
+  /** Sends the playing flag, the master volume and an empty mix, each only when it differs from the last sent. */
   report(): void {
     if (!this.started || this.cleanups.disposed) return;
     if (this.sentPlaying !== this.mixer.playing) {
@@ -49,6 +52,11 @@ export class TrayLink {
     if (this.sentVolume !== this.mixer.globalVolume) {
       this.sentVolume = this.mixer.globalVolume;
       this.host.emit(UI_VOLUME, this.mixer.globalVolume).catch(ignore);
+    }
+    const mixEmpty = this.mixer.tracks.length === 0;
+    if (this.sentMixEmpty !== mixEmpty) {
+      this.sentMixEmpty = mixEmpty;
+      this.host.emit(UI_MIX_EMPTY, mixEmpty).catch(ignore);
     }
   }
 

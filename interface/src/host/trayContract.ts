@@ -18,4 +18,6 @@ export const TRAY_LOAD_PRESET = 'tray://load_preset';
 export const UI_PLAYING = 'ui://playing';
 export const UI_VOLUME = 'ui://volume';
 export const UI_PRESETS = 'ui://presets';
+/** Payload: boolean, whether the mix holds no track (media controls show it as stopped). */
+export const UI_MIX_EMPTY = 'ui://mix_empty';
 export const SOUNDS_DOWNLOAD_PROGRESS = 'sounds://download_progress';

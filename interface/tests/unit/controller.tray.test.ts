@@ -1,5 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { TRAY_LOAD_PRESET, TRAY_SET_PLAYING, TRAY_SET_VOLUME, UI_PLAYING, UI_VOLUME } from '../../src/host/trayContract';
+import {
+  TRAY_LOAD_PRESET,
+  TRAY_SET_PLAYING,
+  TRAY_SET_VOLUME,
+  UI_MIX_EMPTY,
+  UI_PLAYING,
+  UI_VOLUME,
+} from '../../src/host/trayContract';
 import { settle, startController } from './support/harness';
 
 beforeEach(() => vi.useFakeTimers());
@@ -57,6 +64,15 @@ describe('reports to the host', () => {
     h.controller.setMasterVolume(0.8);
     h.controller.setMasterVolume(0.8);
     expect(h.host.sentOf(UI_VOLUME)).toHaveLength(2);
+  });
+
+  it('says whether the mix is empty at start, once restored and on each change', async () => {
+    const h = await startController({ file: oneTrack });
+    expect(h.host.sentOf(UI_MIX_EMPTY).map((e) => e.payload)).toEqual([true, false]);
+    h.controller.removeFromMix('t');
+    await settle();
+    await h.controller.addSound('noise_pink');
+    expect(h.host.sentOf(UI_MIX_EMPTY).map((e) => e.payload)).toEqual([true, false, true, false]);
   });
 
   it('listens to the three tray events and stops listening when disposed', async () => {
