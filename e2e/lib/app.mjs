@@ -110,6 +110,21 @@ export function closeWindow(title = WINDOW_TITLE) {
   execFileSync('/usr/bin/python3', [X11_TOOL, 'close', title]);
 }
 
+/**
+ * Closes the window until it hides. A tray answers the icon's registration a moment
+ * after it shows the icon, and until the program knows its icon is held a close leaves
+ * the window on screen.
+ */
+export async function closeUntilHidden(title = WINDOW_TITLE, timeout = 10_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    closeWindow(title);
+    await new Promise((ok) => setTimeout(ok, 300));
+    if (findWindow(title)?.mapped === false) return;
+    if (Date.now() > end) throw new Error('timed out waiting for the window to hide');
+  }
+}
+
 export function isAlive(pid) {
   try {
     process.kill(pid, 0);

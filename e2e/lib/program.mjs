@@ -2,7 +2,7 @@
 // attaches WebKitWebDriver to it (its --target mode). Unlike startApp in app.mjs, the
 // test owns the process: it knows its pid and sees its exit code, so quitting from the
 // tray can be checked for exit code 0.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { connect } from 'node:net';
 import { join } from 'node:path';
 import { APP_BINARY, dataDirOf, freePort, makeHome } from './app.mjs';
@@ -111,6 +111,30 @@ export async function launchProgram({ home = makeHome(), env = {}, binary = APP_
     if (!ended) child.kill('SIGKILL');
     await stopDriver(driver);
     throw error;
+  }
+}
+
+/**
+ * Starts the program again in `home` while it runs, as a launcher would (with `args`,
+ * such as a desktop action's option), and resolves with {code, signal} when this second
+ * start ends; fails when it is still running after `timeout` ms.
+ */
+export async function startAgain(home, args = [], { binary = APP_BINARY, timeout = 10_000 } = {}) {
+  const child = spawn(binary, args, { env: { ...process.env, ...homeEnv(home) }, stdio: ['ignore', 'ignore', 'inherit'] });
+  const exited = new Promise((ok) => child.once('exit', (code, signal) => ok({ code, signal })));
+  const status = await Promise.race([exited, sleep(timeout).then(() => null)]);
+  if (status) return status;
+  child.kill('SIGKILL');
+  await exited;
+  throw new Error(`a second start with ${JSON.stringify(args)} did not end within ${timeout} ms`);
+}
+
+/** How many processes run `binary` right now. */
+export function countPrograms(binary = APP_BINARY) {
+  try {
+    return execFileSync('pgrep', ['-f', '-x', `${binary}( .*)?`]).toString().trim().split('\n').length;
+  } catch {
+    return 0; // pgrep exits with 1 when nothing matches
   }
 }
 

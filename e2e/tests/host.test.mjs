@@ -1,10 +1,11 @@
 // The host as a user and the page meet it: the window, the document, commands, events,
-// file serving, closing and the store.
+// file serving, a second start, closing and the store.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync, existsSync, readFileSync, symlinkSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, findWindow, closeWindow, isAlive, RAW_REQUEST, WINDOW_TITLE } from '../lib/app.mjs';
+import { countPrograms, startAgain } from '../lib/program.mjs';
 
 let app;
 
@@ -100,23 +101,17 @@ test('the store facility writes its file into the data directory', async () => {
   assert.equal(readFileSync(file, 'utf8').replace(/\s/g, ''), '{"k":{"b":1,"a":2}}');
 });
 
-test('starting the program again gives a second, independent process', async () => {
-  const second = await startApp();
-  try {
-    assert.notEqual(second.pid, app.pid);
-    assert.ok(isAlive(app.pid) && isAlive(second.pid));
-    assert.equal(await second.session.title(), WINDOW_TITLE);
-  } finally {
-    await second.stop();
-  }
+test('starting the program again hands over to the running one and exits with code 0', async () => {
+  assert.deepEqual(await startAgain(app.home), { code: 0, signal: null });
   assert.ok(isAlive(app.pid), 'the first program is unaffected');
+  assert.equal(countPrograms(), 1);
+  assert.equal(await app.session.title(), WINDOW_TITLE);
+  assert.equal(findWindow()?.mapped, true);
 });
 
-test('closing the window hides it and the program lives on', async () => {
+test('without a tray to hold its icon, closing the window leaves it on screen and the program running', async () => {
   closeWindow();
-  const end = Date.now() + 5000;
-  while (findWindow()?.mapped && Date.now() < end) await new Promise((ok) => setTimeout(ok, 100));
-  assert.equal(findWindow()?.mapped, false, 'the window is hidden, not destroyed');
-  await new Promise((ok) => setTimeout(ok, 300));
+  await new Promise((ok) => setTimeout(ok, 1000));
+  assert.equal(findWindow()?.mapped, true, 'the window stays reachable');
   assert.ok(isAlive(app.pid), 'the process is still running');
 });

@@ -1,21 +1,24 @@
 // Without a StatusNotifierWatcher the program still starts and shows an old-style
 // (XEmbed) tray icon; it moves to the watcher when one appears and back when it goes.
-// The program runs on its own here, not under WebDriver, so that its exit code is seen.
+// While the old-style tray holds the icon, closing hides the window. The program runs
+// on its own here, not under WebDriver, so that its exit code is seen.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { join } from 'node:path';
-import { APP_BINARY, makeHome, findWindow } from '../lib/app.mjs';
+import { APP_BINARY, makeHome, findWindow, closeUntilHidden } from '../lib/app.mjs';
+import { startAgain } from '../lib/program.mjs';
 import { SniDesktop, XembedTray, eventually } from '../tools/tray-desktop.mjs';
 
 let xembed;
 let desktop;
 let program;
 let exited;
+let home;
 
 before(async () => {
   xembed = await XembedTray.start();
-  const home = makeHome();
+  home = makeHome();
   program = spawn(APP_BINARY, [], {
     env: {
       ...process.env,
@@ -45,6 +48,12 @@ test('with no watcher on the bus the program starts and docks an old-style icon'
   ]);
   await eventually(() => findWindow()?.mapped, { timeout: 20_000, what: 'the main window' });
   await eventually(async () => (await xembed.shown()) === true, { what: 'the old-style icon to show' });
+});
+
+test('while the old-style tray holds the icon, close hides the window and a second start shows it', async () => {
+  await closeUntilHidden();
+  assert.deepEqual(await startAgain(home), { code: 0, signal: null });
+  await eventually(() => findWindow()?.mapped, { what: 'the window to come back' });
 });
 
 test('the icon follows a watcher that appears, goes and comes back', async () => {

@@ -3,7 +3,9 @@
 
 Owns _NET_SYSTEM_TRAY_S<screen>, announces itself, and prints one JSON line per event:
 {"ready": true} once it manages the tray, {"dock": WINDOW_ID} for every icon that asks
-to be docked. It embeds nothing; it only lets a test see what icons ask for. A line "shown" on
+to be docked. Each such icon is embedded as a tray does it: reparented into a small window
+of the tray's and told so (XEMBED_EMBEDDED_NOTIFY), so the program can see that a tray
+holds its icon. A line "shown" on
 standard input is answered with {"shown": true | false}: whether any docked icon window
 still exists with the XEMBED_MAPPED flag set in its _XEMBED_INFO, by which an XEmbed
 client says it wants to be shown (toolkits may replace an icon's window, so every
@@ -24,6 +26,20 @@ def say(message):
 
 
 XEMBED_MAPPED = 1
+XEMBED_EMBEDDED_NOTIFY = 0
+
+
+def embed(d, window_id):
+    screen = d.screen()
+    socket = screen.root.create_window(0, 0, 24, 24, 0, screen.root_depth)
+    socket.map()
+    icon = d.create_resource_object("window", window_id)
+    icon.reparent(socket, 0, 0)
+    xembed = d.intern_atom("_XEMBED")
+    notify = protocol.event.ClientMessage(window=icon, client_type=xembed,
+                                          data=(32, [X.CurrentTime, XEMBED_EMBEDDED_NOTIFY, 0, socket.id, 0]))
+    icon.send_event(notify)
+    d.flush()
 
 
 def wants_showing(d, window_id):
@@ -37,6 +53,8 @@ def wants_showing(d, window_id):
 
 def main():
     d = display.Display()
+    # An icon window may go before the tray gets to it; that is no failure of the tray.
+    d.set_error_handler(lambda *args: None)
     screen = d.screen()
     owner = screen.root.create_window(-1, -1, 1, 1, 0, screen.root_depth)
     selection = d.intern_atom("_NET_SYSTEM_TRAY_S%d" % d.get_default_screen())
@@ -69,6 +87,7 @@ def main():
                 _, values = event.data
                 if values[1] == SYSTEM_TRAY_REQUEST_DOCK:
                     docked.append(values[2])
+                    embed(d, values[2])
                     say({"dock": values[2]})
 
 

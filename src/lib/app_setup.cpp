@@ -1,6 +1,8 @@
 #include "app_setup.hpp"
 
 #include "app_config.hpp"
+#include "app_requests.hpp"
+#include "media_controls/media_controls.hpp"
 #include "sounds/sound_commands.hpp"
 #include "tray/tray.hpp"
 #include "window_events.hpp"
@@ -15,8 +17,12 @@ AppSetup make_app_setup() {
   setup.document = embedded_interface();
   setup.commands = std::make_unique<CommandDispatcher>();
   register_sound_commands(*setup.commands);
-  setup.on_ready = build_tray;
+  setup.on_ready = [](Shell& shell) {
+    build_tray(shell);
+    start_media_controls(shell, [&shell] { bring_back_main_window(shell); });
+  };
   setup.on_window_event = handle_window_event;
+  setup.on_request = handle_app_request;
   return setup;
 }
 

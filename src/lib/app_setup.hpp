@@ -28,6 +28,9 @@ struct AppSetup {
   std::function<void(Shell&)> on_ready;
   /// Returns true to cancel a close request.
   std::function<bool(Shell&, Window&, WindowEvent)> on_window_event;
+  /// Carries out a request from outside the program (a second start, a desktop action);
+  /// runs on the event loop once the program is up.
+  std::function<void(Shell&, AppRequest)> on_request;
   bool store_facility = true;
   bool link_opener = true;
 };

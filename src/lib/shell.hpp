@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "media_controls/media_controls_backend.hpp"
 #include "tray/tray_backend.hpp"
 
 namespace sonvale {
@@ -27,6 +28,8 @@ class Window {
   virtual void show() = 0;
   virtual void hide() = 0;
   virtual void unminimise() = 0;
+  /// Minimises the window; it stays listed by the desktop (dock, taskbar, window switcher).
+  virtual void minimise() = 0;
   virtual void focus() = 0;
 };
 
@@ -40,6 +43,10 @@ enum class WindowEvent {
   Destroyed,
   FileDrop,
 };
+
+/// What the desktop asks of the running program from outside: starting the program
+/// again asks for the window, a desktop-entry action for the window or for play/pause.
+enum class AppRequest { ShowWindow, TogglePlay };
 
 /// The running application, as commands, listeners and start-up steps receive it.
 class Shell {
@@ -64,6 +71,10 @@ class Shell {
 
   /// The desktop's notification-area icon; null where the platform offers none.
   virtual std::unique_ptr<TrayBackend> create_tray_backend() { return nullptr; }
+
+  /// The player the desktop's media controls and media keys talk to; null where the
+  /// platform offers none.
+  virtual std::unique_ptr<MediaControlsBackend> create_media_controls_backend() { return nullptr; }
 };
 
 }  // namespace sonvale

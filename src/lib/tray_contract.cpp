@@ -1,5 +1,6 @@
 #include "tray_contract.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace sonvale {
@@ -25,6 +26,13 @@ std::optional<UiPresetsPayload> parse_ui_presets_payload(std::string_view json_t
       return std::nullopt;
   }
   return payload;
+}
+
+bool parse_ui_flag(std::string_view json_text) { return json_text == "true"; }
+
+double parse_ui_volume(std::string_view json_text) {
+  const auto value = nlohmann::json::parse(json_text, nullptr, /*allow_exceptions=*/false);
+  return std::clamp(value.is_number() ? value.get<double>() : 0.6, 0.0, 1.0);
 }
 
 }  // namespace sonvale

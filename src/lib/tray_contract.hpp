@@ -13,6 +13,7 @@ inline constexpr const char* kTrayLoadPreset = "tray://load_preset";
 inline constexpr const char* kUiPlaying = "ui://playing";
 inline constexpr const char* kUiVolume = "ui://volume";
 inline constexpr const char* kUiPresets = "ui://presets";
+inline constexpr const char* kUiMixEmpty = "ui://mix_empty";
 inline constexpr const char* kSoundsDownloadProgress = "sounds://download_progress";
 
 /// One preset as the tray menu sees it.
@@ -33,5 +34,12 @@ struct UiPresetsPayload {
 /// "id" or "name", or a "selectedId" that is neither a string nor null. Other members
 /// are ignored.
 std::optional<UiPresetsPayload> parse_ui_presets_payload(std::string_view json_text);
+
+/// Reads a boolean payload ("ui://playing", "ui://mix_empty"): only the JSON text "true"
+/// is true.
+bool parse_ui_flag(std::string_view json_text);
+
+/// Reads a "ui://volume" payload: a JSON number clamped to 0..1, or 0.6 when it is none.
+double parse_ui_volume(std::string_view json_text);
 
 }  // namespace sonvale

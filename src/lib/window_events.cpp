@@ -7,7 +7,11 @@ namespace sonvale {
 bool handle_window_event(Shell& shell, Window& window, WindowEvent event) {
   switch (event) {
     case WindowEvent::CloseRequested:
-      window.hide();
+      // Hidden, only a tray icon leads back to the window; without one it stays listed.
+      if (tray_holds_icon(shell))
+        window.hide();
+      else
+        window.minimise();
       refresh_window_item(shell);
       return true;
     case WindowEvent::Resized:

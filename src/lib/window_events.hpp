@@ -3,8 +3,8 @@
 
 namespace sonvale {
 
-/// The window-event handler of the program: closing hides the window (the close is
-/// cancelled by the shell), and every event that can change what the tray's window item
+/// The window-event handler of the program: closing hides the window while a tray holds
+/// the icon and minimises it otherwise (the close is cancelled by the shell), and every event that can change what the tray's window item
 /// should say refreshes it. Returns true when the close must be cancelled.
 bool handle_window_event(Shell& shell, Window& window, WindowEvent event);
 

@@ -20,6 +20,7 @@ class FakeWindow : public Window {
   void show() override {}
   void hide() override {}
   void unminimise() override {}
+  void minimise() override {}
   void focus() override {}
 };
 

@@ -37,6 +37,10 @@ class FakeWindow : public Window {
     requests.push_back("unminimise");
     minimised = false;
   }
+  void minimise() override {
+    requests.push_back("minimise");
+    minimised = true;
+  }
   void focus() override { requests.push_back("focus"); }
 };
 

@@ -308,6 +308,25 @@ TEST_F(TrayTest, LeftReleaseTogglesTheWindowAndNothingElseDoes) {
   EXPECT_EQ(window.requests.front(), "show");
 }
 
+// A tray that lets the icon go while the window is hidden would leave no way back to it.
+TEST_F(TrayTest, LosingTheTrayBringsAHiddenWindowBackMinimised) {
+  build();
+  FakeWindow& window = shell_->main_window;
+  EXPECT_FALSE(tray_->icon_held());
+  record_->handlers.on_held(true);
+  EXPECT_TRUE(tray_->icon_held());
+  EXPECT_TRUE(window.requests.empty());
+
+  record_->handlers.on_held(false);
+  EXPECT_FALSE(tray_->icon_held());
+  EXPECT_TRUE(window.requests.empty()) << "a shown window is left alone";
+
+  record_->handlers.on_held(true);
+  window.visible = false;
+  record_->handlers.on_held(false);
+  EXPECT_EQ(window.requests, (std::vector<std::string>{"minimise", "show"}));
+}
+
 TEST_F(TrayTest, QuitEndsWithZeroAndOtherIdsDoNothing) {
   build();
   for (const char* id : {"preset_empty_hint", "preset_", "preset_x", "preset_-1", "Quit", "toggle_play ", ""})

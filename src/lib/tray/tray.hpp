@@ -12,4 +12,11 @@ void build_tray(Shell& shell);
 /// Does nothing before the tray exists.
 void refresh_window_item(Shell& shell);
 
+/// Whether a tray on the desktop holds the icon now; false before the tray exists.
+bool tray_holds_icon(Shell& shell);
+
+/// Acts as if the user chose the tray menu item `item_id`. Does nothing before the tray
+/// exists. Runs on the event loop.
+void choose_tray_item(Shell& shell, const char* item_id);
+
 }  // namespace sonvale

@@ -39,6 +39,9 @@ struct TrayIconSpec {
 struct TrayHandlers {
   std::function<void(const std::string& item_id)> on_menu_choice;
   std::function<void(const TrayClick&)> on_click;
+  /// Whether a tray on the desktop now holds the icon (one that took it, not merely one
+  /// it was offered to); called whenever that changes, starting from "not held".
+  std::function<void(bool held)> on_held;
 };
 
 /// A notification-area icon with a menu. Handlers are called on the event loop. The

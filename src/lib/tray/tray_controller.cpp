@@ -1,6 +1,5 @@
 #include "tray_controller.hpp"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "preset_item_id.hpp"
@@ -54,7 +53,8 @@ void Tray::build(const TrayIconSpec& icon) {
 
   backend_->create_icon(icon, menu,
                         TrayHandlers{[this](const std::string& id) { handle_menu_choice(id); },
-                                     [this](const TrayClick& click) { handle_tray_click(click); }});
+                                     [this](const TrayClick& click) { handle_tray_click(click); },
+                                     [this](bool held) { handle_held(held); }});
 
   listeners_.push_back(shell_.events().listen(kUiPlaying, [this](const std::string& p) { on_playing(p); }));
   listeners_.push_back(shell_.events().listen(kUiVolume, [this](const std::string& p) { on_volume(p); }));
@@ -98,6 +98,16 @@ void Tray::toggle_main_window() {
     window->hide();
     window_item_->set_text(tray_text::kShowWindow);
   }
+}
+
+void Tray::handle_held(bool held) {
+  icon_held_ = held;
+  if (held) return;
+  Window* window = shell_.window(kMainWindow);
+  if (!window || window->is_visible().value_or(true)) return;
+  // Minimised first, so that it appears in the taskbar without covering the screen.
+  window->minimise();
+  window->show();
 }
 
 void Tray::refresh_window_item() {
@@ -156,15 +166,14 @@ void Tray::mute_toggle() {
 }
 
 void Tray::on_playing(const std::string& payload_json) {
-  const bool playing = payload_json == "true";
+  const bool playing = parse_ui_flag(payload_json);
   std::lock_guard lock(audio_.lock);
   audio_.playing = playing;
   if (TrayHandles* tray = handles()) tray->play_item->set_text(play_text(playing));
 }
 
 void Tray::on_volume(const std::string& payload_json) {
-  const auto value = nlohmann::json::parse(payload_json, nullptr, /*allow_exceptions=*/false);
-  const double volume = std::clamp(value.is_number() ? value.get<double>() : 0.6, 0.0, 1.0);
+  const double volume = parse_ui_volume(payload_json);
   std::lock_guard lock(audio_.lock);
   audio_.volume = volume;
   if (!is_muted(volume)) audio_.last_audible_volume = volume;

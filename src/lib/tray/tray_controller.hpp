@@ -31,6 +31,10 @@ class Tray {
   void handle_menu_choice(const std::string& item_id);
   void handle_tray_click(const TrayClick& click);
   void toggle_main_window();
+  /// Whether a tray holds the icon. Losing it while the window is hidden brings the
+  /// window back minimised, so the program never runs out of reach.
+  void handle_held(bool held);
+  bool icon_held() const { return icon_held_.load(); }
 
   /// Brings the window item's text in line with the main window; nothing before the
   /// menu exists.
@@ -67,6 +71,7 @@ class Tray {
   std::shared_ptr<MenuItemHandle> window_item_ = std::make_shared<MenuItemHandle>();
   std::unique_ptr<TrayHandles> handles_owner_;
   std::atomic<TrayHandles*> handles_{nullptr};
+  std::atomic<bool> icon_held_{false};
   std::vector<EventBus::ListenerId> listeners_;
 };
 

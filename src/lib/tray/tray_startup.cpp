@@ -39,4 +39,13 @@ void refresh_window_item(Shell&) {
   if (Tray* tray = the_tray.load(std::memory_order_acquire)) tray->refresh_window_item();
 }
 
+bool tray_holds_icon(Shell&) {
+  Tray* tray = the_tray.load(std::memory_order_acquire);
+  return tray && tray->icon_held();
+}
+
+void choose_tray_item(Shell&, const char* item_id) {
+  if (Tray* tray = the_tray.load(std::memory_order_acquire)) tray->handle_menu_choice(item_id);
+}
+
 }  // namespace sonvale

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "data_dir.hpp"
 #include "document_server.hpp"
@@ -16,8 +17,10 @@
 #include "link_opener.hpp"
 #include "main_thread.hpp"
 #include "main_window.hpp"
+#include "mpris_player.hpp"
 #include "page_bridge.hpp"
 #include "schemes.hpp"
+#include "single_instance.hpp"
 #include "tray/linux_tray_backend.hpp"
 #include "web_view.hpp"
 
@@ -34,8 +37,9 @@ void open_with_system(const std::string& url) {
 
 class GtkShell final : public Shell {
  public:
-  explicit GtkShell(AppSetup setup)
-      : setup_(std::move(setup)),
+  GtkShell(AppSetup setup, GtkApplication* app)
+      : app_(app),
+        setup_(std::move(setup)),
         data_dir_(resolve_data_dir(setup_.app_id)),
         document_(setup_.document, [](const std::string& line) { g_debug("%s", line.c_str()); }),
         stores_(data_dir_),
@@ -49,19 +53,22 @@ class GtkShell final : public Shell {
   void exit(int code) override {
     post_to_main([this, code] {
       exit_code_ = code;
-      gtk_main_quit();
+      g_application_quit(G_APPLICATION(app_));
     });
   }
   void run_on_main(std::function<void()> task) override { post_to_main(std::move(task)); }
   std::unique_ptr<TrayBackend> create_tray_backend() override { return make_linux_tray_backend(); }
+  std::unique_ptr<MediaControlsBackend> create_media_controls_backend() override { return make_mpris_player(); }
 
-  int run() {
+  /// Opens the main window and runs the start-up step once the loop serves it.
+  void start() {
     window_ = std::make_unique<MainWindow>(
         setup_.main_window.title.c_str(), setup_.main_window.width, setup_.main_window.height,
         setup_.main_window.resizable, [this](WindowEvent event) {
           return setup_.on_window_event ? setup_.on_window_event(*this, *window_, event) : false;
         });
     set_window_icon();
+    gtk_application_add_window(app_, window_->widget());
 
     WebViewOptions options;
     options.document = &document_;
@@ -92,11 +99,17 @@ class GtkShell final : public Shell {
       } catch (const std::exception& error) {
         std::fprintf(stderr, "sonvale: %s\n", error.what());
         exit_code_ = 1;
-        gtk_main_quit();
+        g_application_quit(G_APPLICATION(app_));
       }
     });
-    gtk_main();
+  }
 
+  void request(AppRequest request) {
+    if (window_alive_ && setup_.on_request) setup_.on_request(*this, request);
+  }
+
+  /// After the loop: closes the web view, writes the stores and gives the exit code.
+  int finish() {
     // Close the web view so its processes end cleanly, then write the stores.
     window_alive_ = false;
     events_.set_page_sink(nullptr);
@@ -124,6 +137,7 @@ class GtkShell final : public Shell {
     g_object_unref(loader);
   }
 
+  GtkApplication* app_;
   AppSetup setup_;
   std::optional<std::filesystem::path> data_dir_;
   DocumentServer document_;
@@ -146,9 +160,20 @@ int run(AppSetup setup, int argc, char** argv) {
   g_set_prgname(setup.app_id.c_str());
   g_set_application_name("Sonvale");
   // The shell lives until the process ends: commands may still be running on worker
-  // threads when the loop stops, and the process leaves without waiting for them.
-  auto* shell = new GtkShell(std::move(setup));
-  const int code = shell->run();
+  // threads when the loop stops, and the process leaves without waiting for them. A
+  // later start builds none: it hands over to the running program and leaves.
+  GtkShell* shell = nullptr;
+  const std::string app_id = setup.app_id;
+  const int status = run_single_instance(
+      app_id, argc, argv,
+      {[&](GtkApplication* app) {
+         shell = new GtkShell(std::move(setup), app);
+         shell->start();
+       },
+       [&](AppRequest request) {
+         if (shell) shell->request(request);
+       }});
+  const int code = shell ? shell->finish() : status;
   std::fflush(nullptr);
   std::_Exit(code);
 }

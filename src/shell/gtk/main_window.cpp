@@ -54,6 +54,11 @@ void MainWindow::unminimise() {
   });
 }
 
+// The state follows when the window manager reports it: without one nothing changes.
+void MainWindow::minimise() {
+  run_on_main([this] { gtk_window_iconify(window_); });
+}
+
 void MainWindow::focus() {
   run_on_main([this] { gtk_window_present(window_); });
 }

@@ -24,6 +24,7 @@ class MainWindow final : public Window {
   void show() override;
   void hide() override;
   void unminimise() override;
+  void minimise() override;
   void focus() override;
 
  private:

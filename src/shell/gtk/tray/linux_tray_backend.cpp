@@ -72,7 +72,10 @@ class LinuxTrayBackend final : public TrayBackend {
 
     gtk_menu_ = std::make_unique<GtkMenuView>(choose);
     xembed_ = std::make_unique<XembedTrayIcon>(image_, spec.id.c_str(), g_get_application_name(), gtk_menu_->menu(),
-                                               click);
+                                               click, [this](bool embedded) {
+                                                 xembed_embedded_ = embedded;
+                                                 report_held();
+                                               });
     show_menu(std::move(menu));
 
     GError* error = nullptr;
@@ -80,7 +83,7 @@ class LinuxTrayBackend final : public TrayBackend {
     if (!bus) {
       // No session bus: the old-style tray is all there is.
       g_clear_error(&error);
-      xembed_->set_visible(true);
+      show_xembed(true);
       return;
     }
     dbus_menu_ = std::make_unique<DbusMenuView>(kMenuPath, choose);
@@ -89,9 +92,12 @@ class LinuxTrayBackend final : public TrayBackend {
       sni_ = std::make_unique<StatusNotifierItem>(
           bus, spec.id, rgba_of(image_), kMenuPath,
           StatusNotifierItem::Callbacks{click, [this] { popup_menu(); },
-                                        [this](bool hosted) { xembed_->set_visible(!hosted); }});
+                                        [this](bool hosted) {
+                                          sni_hosted_ = hosted;
+                                          show_xembed(!hosted);
+                                        }});
     } catch (const std::exception&) {
-      xembed_->set_visible(true);
+      show_xembed(true);
     }
     g_object_unref(bus);
   }
@@ -116,6 +122,21 @@ class LinuxTrayBackend final : public TrayBackend {
     if (dbus_menu_) dbus_menu_->show(shown_);
   }
 
+  void show_xembed(bool visible) {
+    xembed_visible_ = visible;
+    xembed_->set_visible(visible);
+    report_held();
+  }
+
+  // Held by a watcher that registered the item, or by an old-style tray that embedded
+  // the shown fallback icon.
+  void report_held() {
+    const bool held = sni_hosted_ || (xembed_visible_ && xembed_embedded_);
+    if (held == held_) return;
+    held_ = held;
+    if (handlers_.on_held) handlers_.on_held(held);
+  }
+
   void popup_menu() {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_menu_popup(gtk_menu_->menu(), nullptr, nullptr, nullptr, nullptr, 0, gtk_get_current_event_time());
@@ -129,6 +150,10 @@ class LinuxTrayBackend final : public TrayBackend {
   std::unique_ptr<DbusMenuView> dbus_menu_;
   std::unique_ptr<XembedTrayIcon> xembed_;
   std::unique_ptr<StatusNotifierItem> sni_;
+  bool sni_hosted_ = false;
+  bool xembed_visible_ = false;
+  bool xembed_embedded_ = false;
+  bool held_ = false;
 };
 
 }  // namespace

@@ -8,8 +8,11 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 namespace sonvale::gtk {
 
 XembedTrayIcon::XembedTrayIcon(GdkPixbuf* image, const char* name, const char* title, GtkMenu* menu,
-                               std::function<void(const TrayClick&)> on_click)
-    : icon_(gtk_status_icon_new_from_pixbuf(image)), menu_(menu), on_click_(std::move(on_click)) {
+                               std::function<void(const TrayClick&)> on_click, std::function<void(bool)> on_embedded)
+    : icon_(gtk_status_icon_new_from_pixbuf(image)),
+      menu_(menu),
+      on_click_(std::move(on_click)),
+      on_embedded_(std::move(on_embedded)) {
   if (!icon_) throw std::runtime_error("cannot create the tray icon");
   gtk_status_icon_set_name(icon_, name);
   gtk_status_icon_set_title(icon_, title);
@@ -18,6 +21,7 @@ XembedTrayIcon::XembedTrayIcon(GdkPixbuf* image, const char* name, const char* t
   g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_button), this);
   g_signal_connect(icon_, "popup-menu", G_CALLBACK(on_popup_menu), this);
+  g_signal_connect(icon_, "notify::embedded", G_CALLBACK(on_embedded_changed), this);
 }
 
 XembedTrayIcon::~XembedTrayIcon() {
@@ -47,6 +51,10 @@ gboolean XembedTrayIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpoint
 void XembedTrayIcon::on_popup_menu(GtkStatusIcon* icon, guint button, guint time, gpointer self) {
   gtk_menu_popup(static_cast<XembedTrayIcon*>(self)->menu_, nullptr, nullptr, gtk_status_icon_position_menu, icon,
                  button, time);
+}
+
+void XembedTrayIcon::on_embedded_changed(GObject* icon, GParamSpec*, gpointer self) {
+  static_cast<XembedTrayIcon*>(self)->on_embedded_(gtk_status_icon_is_embedded(GTK_STATUS_ICON(icon)));
 }
 
 }  // namespace sonvale::gtk

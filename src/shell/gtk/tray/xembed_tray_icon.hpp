@@ -11,9 +11,10 @@ namespace sonvale::gtk {
 
 class XembedTrayIcon {
  public:
-  /// `menu` opens on a right click; every mouse event is also reported to `on_click`.
+  /// `menu` opens on a right click; every mouse event is also reported to `on_click`;
+  /// `on_embedded` learns whenever a tray takes the icon in or lets it go.
   XembedTrayIcon(GdkPixbuf* image, const char* name, const char* title, GtkMenu* menu,
-                 std::function<void(const TrayClick&)> on_click);
+                 std::function<void(const TrayClick&)> on_click, std::function<void(bool)> on_embedded);
   ~XembedTrayIcon();
   XembedTrayIcon(const XembedTrayIcon&) = delete;
   XembedTrayIcon& operator=(const XembedTrayIcon&) = delete;
@@ -23,10 +24,12 @@ class XembedTrayIcon {
  private:
   static gboolean on_button(GtkStatusIcon*, GdkEventButton* event, gpointer self);
   static void on_popup_menu(GtkStatusIcon* icon, guint button, guint time, gpointer self);
+  static void on_embedded_changed(GObject* icon, GParamSpec*, gpointer self);
 
   GtkStatusIcon* icon_;
   GtkMenu* menu_;
   std::function<void(const TrayClick&)> on_click_;
+  std::function<void(bool)> on_embedded_;
 };
 
 }  // namespace sonvale::gtk

@@ -1,0 +1,14 @@
+#pragma once
+#include "shell.hpp"
+
+namespace sonvale {
+
+/// Shows the main window, restores it from minimised and gives it the keyboard focus,
+/// then brings the tray's window item in line. Does nothing without the window.
+void bring_back_main_window(Shell& shell);
+
+/// The handler of requests from outside the program: a second start or the desktop
+/// entry's "显示窗口" shows the window; its "播放/暂停" acts as the tray's play item.
+void handle_app_request(Shell& shell, AppRequest request);
+
+}  // namespace sonvale

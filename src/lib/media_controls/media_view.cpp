@@ -1,0 +1,23 @@
+#include "media_view.hpp"
+
+#include <algorithm>
+
+namespace sonvale {
+
+MediaView media_view(const MediaState& state) {
+  MediaView view;
+  view.status = state.mix_empty ? PlaybackStatus::Stopped
+                : state.playing ? PlaybackStatus::Playing
+                                : PlaybackStatus::Paused;
+  view.title = kMediaDefaultTitle;
+  if (state.selected_id) {
+    const auto preset = std::find_if(state.presets.begin(), state.presets.end(),
+                                     [&](const PresetItem& item) { return item.id == *state.selected_id; });
+    if (preset != state.presets.end()) view.title = preset->name;
+  }
+  view.volume = state.volume;
+  view.can_play = !state.mix_empty;
+  return view;
+}
+
+}  // namespace sonvale

@@ -1,0 +1,38 @@
+#pragma once
+// What the desktop's media controls show of the program, worked out from the host's copy
+// of the interface state. Platform-free; a backend turns it into the platform's terms.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tray_contract.hpp"
+
+namespace sonvale {
+
+/// The interface state as its "ui://" events last reported it.
+struct MediaState {
+  bool mix_empty = true;
+  bool playing = false;
+  double volume = 0.6;
+  std::vector<PresetItem> presets;
+  std::optional<std::string> selected_id;  // set by a report that names one; never cleared
+};
+
+enum class PlaybackStatus { Playing, Paused, Stopped };
+
+struct MediaView {
+  PlaybackStatus status = PlaybackStatus::Stopped;
+  std::string title;
+  double volume = 0.6;
+  bool can_play = false;  // nothing to play while the mix is empty
+  bool operator==(const MediaView&) const = default;
+};
+
+/// The title when no preset names what plays: the window's title.
+inline constexpr const char* kMediaDefaultTitle = "Sonvale 环境音";
+
+/// Stopped while the mix is empty (even if the interface still counts it as playing),
+/// otherwise Playing or Paused; titled by the selected preset while the list holds it.
+MediaView media_view(const MediaState& state);
+
+}  // namespace sonvale
