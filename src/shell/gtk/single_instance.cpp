@@ -70,10 +70,9 @@ int run_single_instance(const std::string& app_id, int argc, char** argv, Instan
   g_application_add_main_option_entries(G_APPLICATION(app), kOptions);
   g_signal_connect(app, "handle-local-options", G_CALLBACK(on_local_options), instance);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), instance);
-  const int status = g_application_run(G_APPLICATION(app), argc, argv);
-  // The bus name stays owned until the process ends, so a start during the shutdown
-  // still finds this instance instead of starting a second program beside it.
-  return status;
+  // The application is never released: its bus name stays owned until the process ends,
+  // so a start while the program writes its stores finds it instead of starting beside it.
+  return g_application_run(G_APPLICATION(app), argc, argv);
 }
 
 }  // namespace sonvale::gtk
