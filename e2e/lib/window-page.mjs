@@ -17,7 +17,7 @@ const READ = `
   const banner = document.querySelector('.assetsBanner');
   const fill = document.querySelector('.assetsBannerProgressFill');
   return {
-    categories: [...document.querySelectorAll('.categoryButton')].map((b) => ({ label: text(b), selected: b.getAttribute('aria-pressed') === 'true' })),
+    categories: [...document.querySelectorAll('.categoryButton')].map((b) => ({ label: text(b), selected: b.getAttribute('aria-selected') === 'true' })),
     heading: text(document.querySelector('.categoryTitleText')),
     cards: [...document.querySelectorAll('.soundCard')].map((c) => ({ name: text(c), active: c.classList.contains('soundCardActive') })),
     banner: banner && {

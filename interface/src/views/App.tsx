@@ -14,6 +14,7 @@ export function App({ controller }: { controller: MixerController }) {
 
   return (
     <main class="app">
+      <h1 class="visuallyHidden">Sonvale 环境音</h1>
       {state.isDesktopHost && !state.soundsInstalled && (
         <SoundLibraryBanner
           downloading={state.downloading}

@@ -1,5 +1,12 @@
+import type { JSX } from 'preact';
 import { categoryIcon } from './categoryIcon';
 import type { SoundDefinition } from './types';
+
+/** The element the category tabs control: the grid of the selected category's sounds. */
+export const CATEGORY_PANEL_ID = 'categoryPanel';
+
+/** The id of a category's tab, which names the grid while that category is shown. */
+export const categoryTabId = (categoryKey: string) => `categoryTab-${categoryKey}`;
 
 export interface CategorySidebarProps {
   categories: readonly (readonly [string, readonly SoundDefinition[]])[];
@@ -8,24 +15,45 @@ export interface CategorySidebarProps {
   categoryLabels: Readonly<Record<string, string>>;
 }
 
-/** The list of categories; picking one asks the controller to show its sounds. */
+/**
+ * The list of categories as tabs; picking one asks the controller to show its sounds. The
+ * list is one tab stop: the arrow keys, Home and End move between the tabs and select.
+ */
 export function CategorySidebar({
   categories,
   selectedCategory,
   onSelectCategory,
   categoryLabels,
 }: CategorySidebarProps) {
+  const keys = categories.map(([key]) => key);
+  // The list's one tab stop is the selected tab, or the first while none is.
+  const tabStop = keys.includes(selectedCategory) ? selectedCategory : keys[0];
+
+  const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLElement>) => {
+    const current = keys.indexOf(selectedCategory);
+    const target = tabAfterKey(event.key, current, keys.length);
+    if (target === null) return;
+    event.preventDefault();
+    onSelectCategory(keys[target]);
+    // The tabs are all drawn already; focus follows the selection at once.
+    event.currentTarget.querySelectorAll<HTMLElement>('[role="tab"]')[target]?.focus();
+  };
+
   return (
-    <nav class="categorySidebar" role="tablist" aria-label="声音分类">
-      {categories.map(([key]) => {
+    <nav class="categorySidebar" role="tablist" aria-label="声音分类" onKeyDown={onKeyDown}>
+      {keys.map((key) => {
         const label = labelOf(categoryLabels, key);
         const selected = key === selectedCategory;
         return (
           <button
             key={key}
+            id={categoryTabId(key)}
             type="button"
+            role="tab"
             class={selected ? 'categoryButton categoryButtonActive' : 'categoryButton'}
-            aria-pressed={selected ? 'true' : 'false'}
+            aria-selected={selected ? 'true' : 'false'}
+            aria-controls={CATEGORY_PANEL_ID}
+            tabIndex={key === tabStop ? 0 : -1}
             title={label}
             onClick={() => onSelectCategory(key)}
           >
@@ -36,6 +64,28 @@ export function CategorySidebar({
       })}
     </nav>
   );
+}
+
+/**
+ * The tab a key moves to from tab `current` of `count`, or null for other keys. The list
+ * stands vertically beside the grid and lies as a strip in narrow windows, so both pairs
+ * of arrows move; they wrap around at the ends.
+ */
+function tabAfterKey(key: string, current: number, count: number): number | null {
+  switch (key) {
+    case 'ArrowDown':
+    case 'ArrowRight':
+      return (current + 1) % count;
+    case 'ArrowUp':
+    case 'ArrowLeft':
+      return (current - 1 + count) % count;
+    case 'Home':
+      return 0;
+    case 'End':
+      return count - 1;
+    default:
+      return null;
+  }
 }
 
 /** A category without a label is shown by its key. */

@@ -1,3 +1,4 @@
+import { CATEGORY_PANEL_ID } from './CategorySidebar';
 import { SoundCard } from './SoundCard';
 import type { SoundDefinition, Track } from './types';
 
@@ -11,12 +12,16 @@ export interface SoundGridProps {
   onRemoveTrack: (trackId: string) => void;
 }
 
+const TITLE_ID = 'categoryPanelTitle';
+
 /** The sounds of the selected category as cards; a card puts its sound into the mix or takes it out. */
 export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, isPlaying, onAddSound, onRemoveTrack }: SoundGridProps) {
   return (
-    <div class="soundGridContainer">
+    <div class="soundGridContainer" id={CATEGORY_PANEL_ID} role="tabpanel" aria-labelledby={TITLE_ID}>
       <header class="categoryTitle">
-        <h2 class="categoryTitleText">{categoryName}</h2>
+        <h2 class="categoryTitleText" id={TITLE_ID}>
+          {categoryName}
+        </h2>
         <p class="categoryTitleHint">{trackCount === 0 ? '未选择声音' : `已选择 ${trackCount} 个声音`}</p>
       </header>
       <div class="soundGrid">

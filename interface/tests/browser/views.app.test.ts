@@ -41,9 +41,14 @@ describe('sidebar and sound grid', () => {
       const labels = ['自然', '雨声', '动物', '城市', '场所', '交通', '物件', '噪声', '音调'];
       expect(await texts(page, '.categoryButton')).toEqual(labels);
       expect(await page.locator('.categoryButton').evaluateAll((els) => els.map((el) => el.getAttribute('title')))).toEqual(labels);
-      expect(await page.locator('.categoryButton').evaluateAll((els) => els.map((el) => el.getAttribute('aria-pressed')))).toEqual([
-        'true', 'false', 'false', 'false', 'false', 'false', 'false', 'false', 'false',
-      ]);
+      // Tabs: the selected one is the list's only tab stop; each controls the grid, its panel.
+      const tabs = await page.locator('.categoryButton').evaluateAll((els) =>
+        els.map((el) => [el.getAttribute('role'), el.getAttribute('aria-selected'), el.getAttribute('tabindex'), el.getAttribute('aria-controls')]),
+      );
+      expect(tabs).toEqual(labels.map((_, i) => ['tab', i === 0 ? 'true' : 'false', i === 0 ? '0' : '-1', 'categoryPanel']));
+      const panel = page.locator('#categoryPanel');
+      expect([await panel.getAttribute('class'), await panel.getAttribute('role')]).toEqual(['soundGridContainer', 'tabpanel']);
+      expect(await panel.evaluate((el) => document.getElementById(el.getAttribute('aria-labelledby')!)?.textContent)).toBe('自然');
       expect((await classesOf(page, '.categoryButton'))[0]).toBe('categoryButton categoryButtonActive');
       expect(await page.locator('.categoryButton[type="button"] > .iconContainer > svg').count()).toBe(9);
 
@@ -102,7 +107,7 @@ describe('sidebar and sound grid', () => {
       await page.evaluate(() => ((document.querySelector('.soundGridContainer') as HTMLElement).dataset.old = 'yes'));
       await page.locator('.categoryButton', { hasText: '噪声' }).click();
       expect(await page.locator('.categoryButtonActive').textContent()).toBe('噪声');
-      expect(await page.locator('.categoryButton', { hasText: '自然' }).getAttribute('aria-pressed')).toBe('false');
+      expect(await page.locator('.categoryButton', { hasText: '自然' }).getAttribute('aria-selected')).toBe('false');
       expect(await page.locator('.categoryTitleText').textContent()).toBe('噪声');
       expect(await texts(page, '.soundCardName')).toEqual(['白噪声', '粉噪声', '棕噪声']);
       expect(await page.locator('.soundGridContainer[data-old]').count()).toBe(0);
@@ -115,6 +120,36 @@ describe('sidebar and sound grid', () => {
       await page.evaluate(() => ((document.querySelector('.soundGridContainer') as HTMLElement).dataset.old = 'yes'));
       await page.locator('.categoryButton', { hasText: '噪声' }).click();
       expect(await page.locator('.soundGridContainer[data-old]').count()).toBe(1);
+    });
+  });
+
+  test('the tabs are one tab stop: arrows, Home and End move between categories, select them and take the focus', async () => {
+    await withApp({}, async (page) => {
+      await page.keyboard.press('Tab');
+      const focused = () => page.evaluate(() => [document.activeElement?.textContent, document.querySelector('.categoryButtonActive')?.textContent]);
+      expect(await focused()).toEqual(['自然', '自然']);
+      const steps: [string, string][] = [
+        ['ArrowDown', '雨声'],
+        ['ArrowRight', '动物'],
+        ['ArrowUp', '雨声'],
+        ['ArrowLeft', '自然'],
+        ['ArrowUp', '音调'],
+        ['ArrowDown', '自然'],
+        ['End', '音调'],
+        ['Home', '自然'],
+        ['End', '音调'],
+      ];
+      for (const [key, label] of steps) {
+        await page.keyboard.press(key);
+        expect(await focused(), key).toEqual([label, label]);
+      }
+      expect(await page.locator('.categoryTitleText').textContent()).toBe('音调');
+      expect(await page.locator('.categoryButton[tabindex="0"]').allTextContents()).toEqual(['音调']);
+      // Tab leaves the list for the first card; Shift+Tab comes back to the selected tab.
+      await page.keyboard.press('Tab');
+      expect(await page.evaluate(() => document.activeElement?.className)).toBe('soundCard');
+      await page.keyboard.press('Shift+Tab');
+      expect(await focused()).toEqual(['音调', '音调']);
     });
   });
 

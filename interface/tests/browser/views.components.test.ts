@@ -65,7 +65,7 @@ describe('a category outside the nine', () => {
       ),
     );
     const extra = page.locator('.categoryButton').nth(1);
-    expect([await extra.textContent(), await extra.getAttribute('title'), await extra.getAttribute('aria-pressed')]).toEqual(['Space', 'Space', 'true']);
+    expect([await extra.textContent(), await extra.getAttribute('title'), await extra.getAttribute('aria-selected')]).toEqual(['Space', 'Space', 'true']);
     expect(await extra.locator('svg > *').evaluateAll((shapes) => shapes.map((shape) => shape.getAttribute('d')))).toEqual(['M4 12h16']);
     expect(await page.locator('.categoryTitleText').textContent()).toBe('Space');
 

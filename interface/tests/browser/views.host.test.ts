@@ -65,7 +65,7 @@ describe('when the banner shows', () => {
 
   test('offered: first in the main element, before the layout, with its text and button', async () => {
     await withHost(MISSING, async (page) => {
-      const children = await page.locator('main.app > *').evaluateAll((els) => els.map((el) => el.className));
+      const children = await page.locator('main.app > :not(.visuallyHidden)').evaluateAll((els) => els.map((el) => el.className));
       expect(children).toEqual(['assetsBanner', 'mainLayout']);
       expect(await page.locator('.assetsBannerText').textContent()).toBe('未检测到音频资源，需要下载后才能播放。');
       const button = page.locator('.assetsBannerButton');
@@ -124,7 +124,8 @@ describe('during a download', () => {
       expect(await progressShown(page)).toEqual({ meta: ['0 B', '—'], fill: null });
       await page.evaluate(() => window.__fakeHost.finishInstall());
       await page.waitForSelector('.assetsBanner', { state: 'detached' });
-      expect(await page.locator('main.app > *').evaluateAll((els) => els.map((el) => el.className))).toEqual(['mainLayout']);
+      const children = await page.locator('main.app > :not(.visuallyHidden)').evaluateAll((els) => els.map((el) => el.className));
+      expect(children).toEqual(['mainLayout']);
     });
   });
 });
