@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { MixerController } from '../controller/MixerController';
 import { CategorySidebar, labelOf } from './CategorySidebar';
+import { LiveRegion } from './LiveRegion';
 import { MixerPanel } from './MixerPanel';
 import { SoundGrid } from './SoundGrid';
 import { SoundLibraryBanner } from './SoundLibraryBanner';
@@ -59,6 +60,7 @@ export function App({ controller }: { controller: MixerController }) {
           onCancelSleepTimer={actions.onCancelSleepTimer}
         />
       </div>
+      <LiveRegion controller={controller} />
     </main>
   );
 }

@@ -11,6 +11,7 @@ export interface MixerTrackRowProps {
 /** One sound of the mix: its name, its volume in per cent, a remove button and a slider. */
 export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack }: MixerTrackRowProps) {
   const { trackId, name, volume } = track;
+  const percent = Math.round(volume * 100);
   // The style sheet paints the slider's track up to this point in the accent colour.
   const sliderStyle = { '--volume-progress': `${volume * 100}%` } as JSX.CSSProperties;
   return (
@@ -20,7 +21,7 @@ export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack }: MixerTra
           {name}
         </span>
       </div>
-      <span class="mixerTrackVolume">{Math.round(volume * 100)}%</span>
+      <span class="mixerTrackVolume">{percent}%</span>
       <button type="button" class="mixerTrackRemove" title="移除" aria-label={`移除 ${name}`} onClick={() => onRemoveTrack(trackId)}>
         <CrossIcon />
       </button>
@@ -33,6 +34,7 @@ export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack }: MixerTra
         value={volume}
         style={sliderStyle}
         aria-label={`${name} 音量`}
+        aria-valuetext={`${percent}%`}
         onInput={(event) => onUpdateVolume(trackId, parseFloat(event.currentTarget.value))}
       />
     </div>

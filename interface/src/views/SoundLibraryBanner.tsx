@@ -20,11 +20,8 @@ export function SoundLibraryBanner({ downloading, downloadError, downloadProgres
       <button type="button" class="assetsBannerButton" disabled={downloading} onClick={onInstallSounds}>
         {downloading ? '下载中…' : '下载音频资源'}
       </button>
-      {downloadError !== '' && (
-        <div class="assetsBannerError" role="alert">
-          {downloadError}
-        </div>
-      )}
+      {/* Screen readers hear the failure from the page's live region. */}
+      {downloadError !== '' && <div class="assetsBannerError">{downloadError}</div>}
     </div>
   );
 }

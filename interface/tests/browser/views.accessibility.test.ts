@@ -139,3 +139,100 @@ describe('accessibility audit', () => {
     });
   });
 });
+
+const liveText = (page: Page) => page.locator('[role="status"][aria-live="polite"]').textContent();
+/** Waits until the live region says `text`. */
+const hear = (page: Page, text: string) =>
+  page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 5000 });
+
+/** Presses Tab until the focused element matches `selector`; fails after `limit` presses. */
+async function tabTo(page: Page, selector: string, limit = 30): Promise<void> {
+  for (let i = 0; i < limit; i++) {
+    await page.keyboard.press('Tab');
+    if (await page.evaluate((s) => document.activeElement?.matches(s) ?? false, selector)) return;
+  }
+  throw new Error(`Tab never reached ${selector}`);
+}
+
+describe('what a screen reader is told', () => {
+  test('cards carry their pressed state, sliders their percentage; a restored mix is not announced, changes are', async () => {
+    await withApp({ storedState: MIX }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.waitForTimeout(300);
+      expect(await liveText(page)).toBe('');
+      const sliders = await page.locator('.volumeSlider').evaluateAll((els) => els.map((el) => el.getAttribute('aria-valuetext')));
+      expect(sliders).toEqual(['35%', '56%', '10%']);
+
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      const pink = page.locator('.soundCard', { hasText: '粉噪声' });
+      expect(await page.locator('.soundCard').evaluateAll((els) => els.map((el) => el.getAttribute('aria-pressed')))).toEqual([
+        'true', 'false', 'true',
+      ]);
+      await pink.click();
+      await hear(page, '粉噪声 已添加，正在播放');
+      expect(await pink.getAttribute('aria-pressed')).toBe('true');
+      await pink.click();
+      await hear(page, '粉噪声 已移除');
+      await page.locator('.playButton').click();
+      await hear(page, '已暂停');
+    });
+  });
+
+  test('the sound pack’s download: its start and its failure', async () => {
+    await withApp({ host: MISSING_PACK }, async (page) => {
+      await page.locator('.assetsBannerButton').click();
+      await hear(page, '正在下载音频资源');
+      await page.evaluate(() => window.__fakeHost.finishInstall('下载失败: HTTP 404'));
+      await hear(page, '音频资源下载失败：下载失败: HTTP 404');
+    });
+  });
+});
+
+describe('keyboard only', () => {
+  test('choose a category, add three sounds, change a volume, save a preset, start and cancel a timer', async () => {
+    await withApp({}, async (page) => {
+      const focused = () => page.evaluate(() => document.activeElement?.textContent?.trim() ?? '');
+      await tabTo(page, '[role="tab"]');
+      await page.keyboard.press('End');
+      await page.keyboard.press('ArrowUp');
+      expect(await page.locator('.categoryTitleText').textContent()).toBe('噪声');
+
+      await tabTo(page, '.soundCard');
+      await page.keyboard.press('Space');
+      await hear(page, '白噪声 已添加，正在播放');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      await hear(page, '粉噪声 已添加');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Space');
+      await hear(page, '棕噪声 已添加');
+      expect(await page.locator('.mixerTrackName').allTextContents()).toEqual(['棕噪声', '粉噪声', '白噪声']);
+
+      await tabTo(page, '.volumeSlider');
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowRight');
+      expect(await page.locator('.mixerTrackVolume').first().textContent()).toBe('37%');
+      expect(await page.locator('.volumeSlider').first().getAttribute('aria-valuetext')).toBe('37%');
+
+      await tabTo(page, '.mixerSectionAction');
+      await page.keyboard.press('Enter');
+      expect(await page.evaluate(() => document.activeElement?.className)).toBe('dialogInput');
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type('夜');
+      await page.keyboard.press('Enter');
+      await hear(page, '已保存预设 夜');
+      // Back on the button that opened the dialog.
+      expect(await focused()).toBe('保存');
+
+      await tabTo(page, '.sleepTimerButton');
+      await page.keyboard.press('Enter');
+      await hear(page, '睡眠定时器已开启，15 分钟后停止');
+      // The pressed button is gone; the focus is on the cancel button that took its place.
+      expect(await focused()).toBe('取消定时器');
+      await page.keyboard.press('Enter');
+      await hear(page, '睡眠定时器已取消');
+      expect(await focused()).toBe('15 分钟');
+      expect(await page.locator('.sleepTimerStatus').textContent()).toBe('未开启');
+    });
+  });
+});

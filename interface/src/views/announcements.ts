@@ -1,0 +1,72 @@
+import type { MixerState, Preset, Track } from './types';
+
+const MINUTE_MS = 60_000;
+
+/**
+ * Short texts saying what changed between two states of the mixer, for a screen reader to
+ * read out: what a sighted user sees change without looking for it. Empty when nothing
+ * worth saying changed.
+ */
+export function announcementsBetween(before: MixerState, after: MixerState): string[] {
+  // The stored state arriving at start replaces the mix and the presets at once; the
+  // user did nothing, so nothing is said.
+  const restored = before.tracks !== after.tracks && before.presets !== after.presets;
+  return [
+    ...(restored ? [] : mixChanges(before.tracks, after.tracks)),
+    ...(restored ? [] : presetChanges(before.presets, after.presets)),
+    ...playingChange(before, after),
+    ...sleepTimerChanges(before, after),
+    ...downloadChanges(before, after),
+  ];
+}
+
+function mixChanges(before: readonly Track[], after: readonly Track[]): string[] {
+  if (before === after) return [];
+  const added = after.filter((track) => !before.some((old) => old.trackId === track.trackId));
+  const removed = before.filter((track) => !after.some((kept) => kept.trackId === track.trackId));
+  if (added.length === 1 && removed.length === 0) return [`${added[0].name} 已添加`];
+  if (removed.length === 1 && added.length === 0) return [`${removed[0].name} 已移除`];
+  if (after.length === 0 && removed.length > 1) return ['混音已清除'];
+  // A preset replacing the mix is told by its own announcement.
+  return [];
+}
+
+function presetChanges(before: readonly Preset[], after: readonly Preset[]): string[] {
+  if (before === after) return [];
+  const added = after.filter((preset) => !before.some((old) => old.id === preset.id));
+  const removed = before.filter((preset) => !after.some((kept) => kept.id === preset.id));
+  if (added.length === 1 && removed.length === 0) return [`已保存预设 ${added[0].name}`];
+  if (removed.length === 1 && added.length === 0) return [`已删除预设 ${removed[0].name}`];
+  // Loading a preset marks it as used last.
+  const loaded = after.find((preset) => {
+    const old = before.find((candidate) => candidate.id === preset.id);
+    return old !== undefined && preset.updatedAt > old.updatedAt;
+  });
+  return loaded ? [`已加载预设 ${loaded.name}`] : [];
+}
+
+function playingChange(before: MixerState, after: MixerState): string[] {
+  if (before.playing === after.playing) return [];
+  return [after.playing ? '正在播放' : '已暂停'];
+}
+
+function sleepTimerChanges(before: MixerState, after: MixerState): string[] {
+  const was = before.sleepRemainingMs;
+  const now = after.sleepRemainingMs;
+  if (was === null && now !== null) return [`睡眠定时器已开启，${Math.round(now / MINUTE_MS)} 分钟后停止`];
+  if (was !== null && now === null) {
+    // The deadline passed (the fade ran, or the mix was paused): the timer ended by itself.
+    return [before.sleepFading || was === 0 ? '睡眠定时器已结束' : '睡眠定时器已取消'];
+  }
+  if (!before.sleepFading && after.sleepFading) return ['睡眠定时器时间到，声音渐弱'];
+  if (was !== null && now !== null && was > MINUTE_MS && now <= MINUTE_MS && now > 0) return ['睡眠定时器还剩 1 分钟'];
+  return [];
+}
+
+function downloadChanges(before: MixerState, after: MixerState): string[] {
+  if (!before.downloading && after.downloading) return ['正在下载音频资源'];
+  if (before.downloading && !after.downloading) {
+    return [after.downloadError !== '' ? `音频资源下载失败：${after.downloadError}` : '音频资源已下载'];
+  }
+  return [];
+}
