@@ -5,6 +5,7 @@ import { execFile, spawn } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { REPO } from './app.mjs';
+import { processTree } from './processes.mjs';
 
 const run = promisify(execFile);
 const TOOL = join(REPO, 'e2e', 'tools', 'atspi.py');
@@ -18,29 +19,49 @@ const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 /** Starts the accessibility bus of this session; resolves with a stop function once it answers. */
 export async function startAccessibilityBus() {
-  // Its bus daemon logs every service it starts; that is kept for a failure's message.
-  const launcher = spawn(BUS_LAUNCHER, ['--launch-immediately'], { stdio: ['ignore', 'ignore', 'pipe'] });
-  let log = '';
-  launcher.stderr.on('data', (data) => (log += data));
+  // Quiet: its bus daemon logs every service it starts. (A pipe would be held open by
+  // the services it starts, and keep this process waiting for its end.)
+  const launcher = spawn(BUS_LAUNCHER, ['--launch-immediately'], { stdio: 'ignore' });
   const end = Date.now() + 10_000;
+  let address;
   for (;;) {
     try {
-      await run('gdbus', ['call', '--session', '--dest', 'org.a11y.Bus', '--object-path', '/org/a11y/bus', '--method', 'org.a11y.Bus.GetAddress']);
+      const { stdout } = await run('gdbus', ['call', '--session', '--dest', 'org.a11y.Bus', '--object-path', '/org/a11y/bus', '--method', 'org.a11y.Bus.GetAddress']);
+      address = stdout.match(/'([^']+)'/)[1];
       break;
     } catch (error) {
       if (launcher.exitCode !== null || Date.now() > end) {
         launcher.kill('SIGTERM');
-        throw new Error(`the accessibility bus did not start: ${error.message}\n${log}`);
+        throw new Error(`the accessibility bus did not start: ${error.message}`);
       }
       await sleep(100);
     }
   }
+  // The bus starts the registry daemon on demand, outside the launcher's process tree;
+  // it is ended by its pid, which the bus knows.
   return async () => {
-    if (launcher.exitCode !== null) return;
-    const gone = new Promise((ok) => launcher.once('exit', ok));
-    launcher.kill('SIGTERM');
-    await gone;
+    const pids = processTree(launcher.pid).reverse();
+    const registry = await registryPid(address);
+    for (const pid of registry ? [registry, ...pids] : pids) {
+      try {
+        process.kill(pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
+    }
   };
+}
+
+async function registryPid(address) {
+  try {
+    const { stdout } = await run('gdbus', [
+      'call', '--address', address, '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+      '--method', 'org.freedesktop.DBus.GetConnectionUnixProcessID', 'org.a11y.atspi.Registry',
+    ]);
+    return Number(stdout.match(/\d+/)[0]);
+  } catch {
+    return null;
+  }
 }
 
 /** The program's whole tree: {role, name, states, value?, actions?, children}. */
