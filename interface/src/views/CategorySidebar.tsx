@@ -5,8 +5,7 @@ import type { SoundDefinition } from './types';
 /** The element the category tabs control: the grid of the selected category's sounds. */
 export const CATEGORY_PANEL_ID = 'categoryPanel';
 
-/** The id of a category's tab, which names the grid while that category is shown. */
-export const categoryTabId = (categoryKey: string) => `categoryTab-${categoryKey}`;
+const categoryTabId = (categoryKey: string) => `categoryTab-${categoryKey}`;
 
 export interface CategorySidebarProps {
   categories: readonly (readonly [string, readonly SoundDefinition[]])[];
@@ -78,7 +77,7 @@ function tabAfterKey(key: string, current: number, count: number): number | null
       return (current + 1) % count;
     case 'ArrowUp':
     case 'ArrowLeft':
-      return (current - 1 + count) % count;
+      return current <= 0 ? count - 1 : current - 1;
     case 'Home':
       return 0;
     case 'End':
