@@ -1,5 +1,6 @@
 // The built interface as assistive technology meets it: an accessibility audit (axe-core)
-// of every view and state a user reaches.
+// of every view and state a user reaches, what the live region says, and a journey made
+// with the keyboard alone.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { readFileSync } from 'node:fs';
@@ -36,13 +37,12 @@ async function withApp(options: OpenOptions, body: (page: Page) => Promise<void>
 /** What axe-core finds wrong on the page as it stands: rule, impact and the elements. */
 async function auditViolations(page: Page): Promise<string[]> {
   if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: AXE_SOURCE });
-  const violations = await page.evaluate(async () => {
+  return page.evaluate(async () => {
     const { violations } = await (window as unknown as { axe: typeof import('axe-core') }).axe.run(document, {
       resultTypes: ['violations'],
     });
     return violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((node) => node.target.join(' ')).join(', ')}`);
   });
-  return violations;
 }
 
 // Only synthesised sounds: a plain browser has no sound library for the recordings.
