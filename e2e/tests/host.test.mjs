@@ -80,6 +80,17 @@ test('files of the data directory are served with byte ranges; nothing outside i
   const part = await app.session.execute(fetchScript, join(soundsDir, 'range.bin'), 'bytes=2-5');
   assert.deepEqual([part.status, part.body, part.contentRange], [206, '2345', 'bytes 2-5/10']);
 
+  // Ranges of a file larger than any one read: they stream in pieces and arrive whole.
+  const large = Buffer.from('0123456789'.repeat(300_000 + 7));
+  writeFileSync(join(soundsDir, 'large.bin'), large);
+  const size = large.length;
+  for (const [range, first, last] of [['bytes=0-', 0, size - 1], ['bytes=1048570-2097160', 1048570, 2097160], ['bytes=-3', size - 3, size - 1]]) {
+    const answer = await app.session.execute(fetchScript, join(soundsDir, 'large.bin'), range);
+    assert.equal(answer.status, 206, range);
+    assert.equal(answer.contentRange, `bytes ${first}-${last}/${size}`, range);
+    assert.ok(answer.body === large.subarray(first, last + 1).toString(), `${range}: ${answer.body.length} bytes, not ${last - first + 1}`);
+  }
+
   for (const path of [join(app.home, 'outside.txt'), join(soundsDir, 'link.txt'), join(soundsDir, '..', '..', '..', 'outside.txt'), '/etc/passwd']) {
     const refused = await app.session.execute(fetchScript, path, null);
     assert.notEqual(refused.status, 200, `${path} must be refused`);

@@ -1,7 +1,10 @@
 #include "app_setup.hpp"
 
+#include <thread>
+
 #include "app_config.hpp"
 #include "app_requests.hpp"
+#include "leftovers.hpp"
 #include "media_controls/media_controls.hpp"
 #include "sounds/sound_commands.hpp"
 #include "tray/tray.hpp"
@@ -18,6 +21,8 @@ AppSetup make_app_setup() {
   setup.commands = std::make_unique<CommandDispatcher>();
   register_sound_commands(*setup.commands);
   setup.on_ready = [](Shell& shell) {
+    // Off the window's thread: the data directory may sit on a slow disk.
+    if (auto data_dir = shell.app_data_dir()) std::thread([dir = *data_dir] { remove_leftovers(dir); }).detach();
     build_tray(shell);
     start_media_controls(shell, [&shell] { bring_back_main_window(shell); });
   };

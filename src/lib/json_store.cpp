@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,10 @@ namespace sonvale {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view kStoreExtension = ".json";
+constexpr std::string_view kTemporaryInfix = ".json.tmp-";
+constexpr std::string_view kUnreadableInfix = ".json.unreadable-";
 
 std::string utc_stamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -103,7 +108,7 @@ std::optional<std::string> JsonStore::save() {
   if (ec) return os_error_text(ec.value());
 
   fs::path temp = file_;
-  temp += ".tmp-" + std::to_string(::getpid());
+  temp += ".tmp-" + std::to_string(::getpid());  // see store_temporary_owner
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return os_error_text(errno);
   const bool written = write_all(fd, text) && ::fsync(fd) == 0;
@@ -132,10 +137,39 @@ bool is_safe_store_name(const std::string& name) {
   if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
   for (const fs::path& part : path)
     if (part == ".." || part == "." || part.empty()) return false;
-  return true;
+  return path.extension() == kStoreExtension && path.stem() != "";
 }
 
-StoreRegistry::StoreRegistry(std::optional<fs::path> data_dir) : data_dir_(std::move(data_dir)) {}
+bool is_store_file_name(std::string_view name) {
+  if (name.size() > kStoreExtension.size() && name.substr(name.size() - kStoreExtension.size()) == kStoreExtension)
+    return true;
+  for (std::string_view kind : {kTemporaryInfix, kUnreadableInfix}) {
+    const std::size_t at = name.find(kind);
+    if (at != std::string_view::npos && at > 0) return true;
+  }
+  return false;
+}
+
+std::optional<long> store_temporary_owner(std::string_view name) {
+  const std::size_t at = name.rfind(kTemporaryInfix);
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  const std::string_view digits = name.substr(at + kTemporaryInfix.size());
+  long pid = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+StoreRegistry::StoreRegistry(std::optional<fs::path> data_dir)
+    : data_dir_(std::move(data_dir)), writer_(std::make_unique<WorkerPool>(1)) {}
+
+StoreRegistry::~StoreRegistry() {
+  std::unique_ptr<WorkerPool> writer;
+  {
+    std::lock_guard lock(mutex_);
+    writer = std::move(writer_);
+  }
+}
 
 std::shared_ptr<JsonStore> StoreRegistry::open(const std::string& name) {
   if (!is_safe_store_name(name)) throw std::runtime_error("invalid store name: " + name);
@@ -154,8 +188,43 @@ std::shared_ptr<JsonStore> StoreRegistry::find(const std::string& name) const {
   return it == stores_.end() ? nullptr : it->second;
 }
 
+void StoreRegistry::save_later(const std::string& name, SaveDone done) {
+  std::unique_lock lock(mutex_);
+  const auto found = stores_.find(name);
+  if (found == stores_.end()) {
+    lock.unlock();
+    done("store not loaded: " + name);
+    return;
+  }
+  const std::shared_ptr<JsonStore> store = found->second;
+  if (!writer_) {  // the registry is writing its last saves
+    lock.unlock();
+    done(store->save());
+    return;
+  }
+  auto [waiting, first] = waiting_.try_emplace(name);
+  waiting->second.push_back(std::move(done));
+  if (!first) return;
+  writer_->post([this, name, store] {
+    std::vector<SaveDone> callers;
+    {
+      std::lock_guard lock(mutex_);
+      callers = std::move(waiting_[name]);
+      waiting_.erase(name);
+    }
+    const std::optional<std::string> error = store->save();
+    for (const SaveDone& caller : callers) caller(error);
+  });
+}
+
 void StoreRegistry::save_all(const std::function<void(const std::string&)>& log) {
+  std::unique_ptr<WorkerPool> writer;
   std::map<std::string, std::shared_ptr<JsonStore>> stores;
+  {
+    std::lock_guard lock(mutex_);
+    writer = std::move(writer_);
+  }
+  writer.reset();  // runs the saves still queued, then ends the thread
   {
     std::lock_guard lock(mutex_);
     stores = stores_;

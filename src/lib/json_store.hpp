@@ -6,8 +6,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "worker_pool.hpp"
 
 namespace sonvale {
 
@@ -28,9 +32,9 @@ class JsonStore {
   std::optional<OrderedJson> get(const std::string& key) const;
   void set(const std::string& key, OrderedJson value);
 
-  /// Writes the whole store atomically: a temporary file beside the target is written,
-  /// flushed to disk and renamed over it, so a crash never leaves half a file.
-  /// Returns an error text on failure.
+  /// Writes the whole store atomically: a temporary file beside the target
+  /// ("<file>.tmp-<process id>") is written, flushed to disk and renamed over it, so a
+  /// crash never leaves half a file. Returns an error text on failure.
   std::optional<std::string> save();
 
   const std::filesystem::path& file() const { return file_; }
@@ -42,29 +46,52 @@ class JsonStore {
   bool writable_ = true;
 };
 
-/// The stores the interface opened, by name relative to the data directory.
+/// The stores the interface opened, by name relative to the data directory, and the
+/// one thread that writes them to disk.
 class StoreRegistry {
  public:
-  explicit StoreRegistry(std::optional<std::filesystem::path> data_dir);
+  using SaveDone = std::function<void(std::optional<std::string> error)>;
 
-  /// Opens (loading on first use) the store of that name. Names are plain relative file
-  /// paths inside the data directory; anything that could leave it is refused.
-  /// Throws std::runtime_error with a plain text on failure.
+  explicit StoreRegistry(std::optional<std::filesystem::path> data_dir);
+  ~StoreRegistry();  // finishes the saves asked for
+
+  /// Opens (loading on first use) the store of that name. Names are relative file paths
+  /// ending in ".json" inside the data directory; anything that could leave it is
+  /// refused. Throws std::runtime_error with a plain text on failure.
   std::shared_ptr<JsonStore> open(const std::string& name);
 
   /// A store opened earlier, or null.
   std::shared_ptr<JsonStore> find(const std::string& name) const;
 
-  /// Writes every open store; failures are reported through `log` ("failed to save store").
+  /// Saves an open store on the registry's writer thread, so that a slow disk holds up
+  /// no caller: one save at a time, in the order asked. `done` receives the outcome on
+  /// the writer thread. A save asked while another of the same store still waits to
+  /// start joins it, as that save writes the newest values anyway.
+  void save_later(const std::string& name, SaveDone done);
+
+  /// Finishes the saves asked for, then writes every open store; failures are reported
+  /// through `log` ("failed to save store"). Later saves are written at once.
   void save_all(const std::function<void(const std::string&)>& log);
 
  private:
   std::optional<std::filesystem::path> data_dir_;
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<JsonStore>> stores_;
+  std::map<std::string, std::vector<SaveDone>> waiting_;  // saves not yet started, by store
+  std::unique_ptr<WorkerPool> writer_;
 };
 
-/// Whether a store name stays inside the data directory (relative, no "..", no NUL).
+/// Whether a store name stays inside the data directory (relative, no "..", no NUL)
+/// and names a store file.
 bool is_safe_store_name(const std::string& name);
+
+/// Whether a file name (one path component) is a store's: a store file "*.json", its
+/// temporary "*.json.tmp-<process id>" or a copy kept aside "*.json.unreadable-<time>".
+/// Nothing but the stores may write such names into the data directory.
+bool is_store_file_name(std::string_view name);
+
+/// The process that wrote a store's temporary file, from the file's name; none for
+/// other names.
+std::optional<long> store_temporary_owner(std::string_view name);
 
 }  // namespace sonvale

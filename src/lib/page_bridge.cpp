@@ -71,6 +71,13 @@ void PageBridge::handle(std::string_view message_json, SendToPage send) {
     const Json args = message.value("args", Json::object());
     try {
       if (op == message.end() || !op->is_string() || !args.is_object()) throw std::runtime_error("invalid request");
+      if (*op == "store.save") {
+        // The disk work happens on the stores' writer thread, which answers.
+        stores_.save_later(string_arg(args, "name"), [id, send](std::optional<std::string> error) {
+          send(error ? reply_error(id, *error) : reply_ok(id, nullptr));
+        });
+        return;
+      }
       send(reply_ok(id, facility(op->get<std::string>(), args)));
     } catch (const std::exception& error) {
       send(reply_error(id, error.what()));
@@ -83,7 +90,7 @@ Json PageBridge::facility(const std::string& op, const Json& args) {
     stores_.open(string_arg(args, "name"));
     return nullptr;
   }
-  if (op == "store.get" || op == "store.set" || op == "store.save") {
+  if (op == "store.get" || op == "store.set") {
     const std::string& name = string_arg(args, "name");
     const auto store = stores_.find(name);
     if (!store) throw std::runtime_error("store not loaded: " + name);
@@ -91,12 +98,8 @@ Json PageBridge::facility(const std::string& op, const Json& args) {
       auto value = store->get(string_arg(args, "key"));
       return value ? Json{{"exists", true}, {"value", std::move(*value)}} : Json{{"exists", false}};
     }
-    if (op == "store.set") {
-      const auto value = args.find("value");
-      store->set(string_arg(args, "key"), value == args.end() ? Json() : *value);
-      return nullptr;
-    }
-    if (auto error = store->save()) throw std::runtime_error(*error);
+    const auto value = args.find("value");
+    store->set(string_arg(args, "key"), value == args.end() ? Json() : *value);
     return nullptr;
   }
   if (op == "path.appDataDir") {

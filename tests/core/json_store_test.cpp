@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <sstream>
 
 #include "test_dir.hpp"
@@ -113,7 +115,7 @@ TEST(StoreRegistry, OpensStoresByNameInsideTheDataDirectoryOnly) {
   EXPECT_EQ(stores.open("sonvale.v1.json"), store);  // one handle per name
   EXPECT_EQ(stores.find("sonvale.v1.json"), store);
   EXPECT_EQ(stores.find("other.json"), nullptr);
-  for (const char* bad : {"", "../x.json", "/etc/x.json", "a/../../x.json", "./x.json"})
+  for (const char* bad : {"", "../x.json", "/etc/x.json", "a/../../x.json", "./x.json", "x", "x.json/", ".json"})
     EXPECT_THROW(stores.open(bad), std::runtime_error) << bad;
   EXPECT_THROW(StoreRegistry(std::nullopt).open("x.json"), std::runtime_error);
 }
@@ -131,4 +133,62 @@ TEST(StoreRegistry, SaveAllWritesEveryOpenStoreAndReportsFailures) {
   EXPECT_EQ(OrderedJson::parse(read(tmp.path / "b.json"))["k"], "b");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].rfind("failed to save store", 0), 0u) << log[0];
+}
+
+TEST(StoreRegistry, SavesRunOnTheWriterInOrderAndAllAreWrittenAtExit) {
+  TestDir tmp;
+  StoreRegistry stores(tmp.path);
+  auto store = stores.open("a.json");
+  struct Answer {
+    int value;
+    std::thread::id thread;
+    bool ok;
+  };
+  std::mutex mutex;
+  std::vector<Answer> answers;
+  for (int i = 0; i < 200; ++i) {
+    store->set("k", i);
+    stores.save_later("a.json", [&, i](std::optional<std::string> error) {
+      std::lock_guard lock(mutex);
+      answers.push_back({i, std::this_thread::get_id(), !error});
+    });
+  }
+  stores.save_all([](const std::string& line) { ADD_FAILURE() << line; });
+
+  // Every caller is answered by the time the stores are written at exit, in the order
+  // asked, off the caller's thread, and the file holds the last value.
+  ASSERT_EQ(answers.size(), 200u);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i].value, static_cast<int>(i));
+    EXPECT_NE(answers[i].thread, std::this_thread::get_id());
+    EXPECT_TRUE(answers[i].ok);
+  }
+  EXPECT_EQ(OrderedJson::parse(read(tmp.path / "a.json"))["k"], 199);
+
+  // After the last writing, a save is done at once.
+  store->set("k", "late");
+  std::optional<std::string> late = "not answered";
+  stores.save_later("a.json", [&](std::optional<std::string> error) { late = error; });
+  EXPECT_EQ(late, std::nullopt);
+  EXPECT_EQ(OrderedJson::parse(read(tmp.path / "a.json"))["k"], "late");
+}
+
+TEST(StoreFileNames, StoresAndTheirTemporariesAreRecognised) {
+  struct Case {
+    const char* name;
+    bool store_file;
+    std::optional<long> temporary_owner;
+  };
+  for (const Case& c : {Case{"sonvale.v1.json", true, std::nullopt},
+                        Case{"sonvale.v1.json.tmp-4242", true, 4242},
+                        Case{"sonvale.v1.json.unreadable-20261213T120000Z", true, std::nullopt},
+                        Case{"x.json.tmp-", true, std::nullopt},
+                        Case{"x.json.tmp-12a", true, std::nullopt},
+                        Case{"silence.wav", false, std::nullopt},
+                        Case{".json", false, std::nullopt},
+                        Case{"river.mp3.tmp-12", false, std::nullopt}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(is_store_file_name(c.name), c.store_file);
+    EXPECT_EQ(store_temporary_owner(c.name), c.temporary_owner);
+  }
 }

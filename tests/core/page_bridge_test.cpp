@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 #include "command_dispatcher.hpp"
 #include "event_bus.hpp"
@@ -68,6 +69,21 @@ TEST_F(PageBridgeTest, StoreOperationsReachTheStoreFile) {
   // A store that was never loaded, or a name that leaves the data directory, is refused.
   EXPECT_EQ(request(R"({"kind":"facility","id":6,"op":"store.get","args":{"name":"other.json","key":"x"}})")["ok"], false);
   EXPECT_EQ(request(R"({"kind":"facility","id":7,"op":"store.load","args":{"name":"../escape.json"}})")["ok"], false);
+  EXPECT_EQ(request(R"({"kind":"facility","id":8,"op":"store.save","args":{"name":"other.json"}})")["error"],
+            "store not loaded: other.json");
+}
+
+TEST_F(PageBridgeTest, StoreSavesAreAnsweredFromAnotherThread) {
+  // The page's messages arrive on the window's thread; the disk work must not happen there.
+  request(R"({"kind":"facility","id":1,"op":"store.load","args":{"name":"sonvale.v1.json"}})");
+  std::promise<std::thread::id> answered_on;
+  bridge.handle(R"({"kind":"facility","id":2,"op":"store.save","args":{"name":"sonvale.v1.json"}})",
+                [&](std::string reply) {
+                  EXPECT_EQ(Json::parse(reply)["ok"], true);
+                  answered_on.set_value(std::this_thread::get_id());
+                });
+  EXPECT_NE(answered_on.get_future().get(), std::this_thread::get_id());
+  EXPECT_TRUE(std::filesystem::exists(tmp.path / "sonvale.v1.json"));
 }
 
 TEST_F(PageBridgeTest, PathsAndLinks) {

@@ -109,6 +109,7 @@ TEST_F(PackDownload, FailuresCarryTheirTextAndSendNoReport) {
        "error following redirect for url (" + server_->url("/redirect/11/pack.zip") + "): "},
       {closed_port_url, "error sending request for url (" + closed_port_url + "): "},
       {"ftp://127.0.0.1/sounds.zip", "builder error for url (ftp://127.0.0.1/sounds.zip): "},
+      {"http://127.0.0.1:1/sounds.zip", "builder error for url (http://127.0.0.1:1/sounds.zip): "},
   };
   server_->put_file("pack.zip", pattern_bytes(1000));
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "child_run.hpp"
 #include "fake_shell.hpp"
 #include "https_test_server.hpp"
 #include "run_process.hpp"
@@ -29,6 +30,26 @@ std::string read_file(const fs::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// Every path below `root` with the content of its files.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  std::map<std::string, std::string> found;
+  if (!fs::exists(root)) return found;
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    found[fs::relative(item.path(), root).string()] = item.is_regular_file() ? read_file(item.path()) : "<dir>";
+  return found;
+}
+
+// Writes an archive with Python's zipfile, which keeps names as they are given.
+void write_zip_with_python(const fs::path& zip, const std::vector<std::string>& names, const fs::path& work) {
+  std::vector<std::string> argv = {"python3", "-c",
+                                   "import sys, zipfile\n"
+                                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                   "    for name in sys.argv[2:]: z.writestr(name, 'x')\n",
+                                   zip.string()};
+  argv.insert(argv.end(), names.begin(), names.end());
+  ASSERT_EQ(testing::run_process(argv, work), 0);
 }
 
 class SoundPackInstaller : public ::testing::Test {
@@ -108,19 +129,93 @@ TEST_F(SoundPackInstaller, SecondInstallOverwritesAndKeepsEarlierFiles) {
 TEST_F(SoundPackInstaller, UnsafeEntryNameFails) {
   // Info-ZIP strips "../", so this archive is written by Python's zipfile.
   const fs::path pack = work_.path() / "unsafe.zip";
-  ASSERT_EQ(testing::run_process({"python3", "-c",
-                                  "import sys, zipfile\n"
-                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                  "    z.writestr('sounds/first.mp3', 'first')\n"
-                                  "    z.writestr('../escaped.wav', 'x')\n",
-                                  pack.string()},
-                                 work_.path()),
-            0);
+  write_zip_with_python(pack, {"sounds/first.mp3", "../escaped.wav"}, work_.path());
   server_->put_file_from("unsafe.zip", pack);
   FakeShell shell(data_dir_);
   EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/unsafe.zip"))), "failure: 压缩包路径非法");
-  EXPECT_EQ(read_file(data_dir_ / "sounds" / "first.mp3"), "first");
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "first.mp3"), "x");
   EXPECT_FALSE(fs::exists(data_dir_.parent_path() / "escaped.wav"));
+}
+
+// A hostile server or archive must cost neither memory nor disk: each case runs in a
+// child process whose peak memory is measured, against a data directory holding only
+// the store, which must be all it holds afterwards.
+struct HostileCase {
+  std::string path;
+  std::string answer;
+};
+
+class HostilePacks : public SoundPackInstaller {
+ protected:
+  static constexpr std::uint64_t kMaxSize = 8 << 20;
+  static constexpr std::uint64_t kMemorySlack = 32 << 20;  // TLS, libcurl, the test itself
+
+  void expect_refused(const std::vector<HostileCase>& cases) {
+    write_file(data_dir_ / "sonvale.v1.json", "{}");
+    const auto before = snapshot(data_dir_);
+    for (const HostileCase& c : cases) {
+      SCOPED_TRACE(c.path);
+      PackRequest request = request_for(c.path);
+      request.max_size = kMaxSize;
+      const testing::ChildOutcome outcome = testing::run_in_child(
+          [&] {
+            FakeShell shell(data_dir_);
+            return text_of(install_sound_pack(shell, request));
+          },
+          std::chrono::seconds(120));
+      ASSERT_TRUE(outcome.finished) << "still running at the time limit";
+      EXPECT_EQ(outcome.text, c.answer);
+      EXPECT_LT(outcome.peak_growth_bytes, kMaxSize + kMemorySlack);
+      EXPECT_EQ(snapshot(data_dir_), before);
+    }
+  }
+};
+
+TEST_F(HostilePacks, ServersAreRefused) {
+  const std::string too_large = "failure: 下载失败: 声音包大于 8 MiB 的上限";
+  const std::string redirect_refused = "failure: 下载失败: HTTP 302 Found";
+  server_->put_file("pack.zip", "not reached");
+  expect_refused({
+      {"/endless?chunked=1", too_large},
+      {"/endless", too_large},                      // no length, ends only when the server closes
+      {"/endless?length=107374182400", too_large},  // announces 100 GiB
+      {"/status/302?location=" + server_->url("/files/pack.zip").replace(0, 5, "http"), redirect_refused},
+      {"/status/302?location=HTTP://127.0.0.1:1/files/pack.zip", redirect_refused},
+      {"/status/302?location=file:///etc/passwd", redirect_refused},
+  });
+}
+
+TEST_F(HostilePacks, ArchivesAreRefused) {
+  const fs::path fixtures = SONVALE_ZIP_FIXTURES;
+  server_->put_file_from("overlapping.zip", fixtures / "overlapping.zip");
+  server_->put_file_from("declared-5gib.zip", fixtures / "declared-5gib.zip");
+  std::vector<HostileCase> cases = {
+      {"/files/overlapping.zip", "failure: 压缩包条目重叠"},
+      {"/files/declared-5gib.zip", "failure: 压缩包解压后大于 4 GiB 的上限"},
+  };
+  // Entries that would take the store's place, or that of its temporary, come first or
+  // last: either way nothing is written.
+  int i = 0;
+  for (const char* shadow : {"sonvale.v1.json/", "sonvale.v1.json", "sounds/../sonvale.v1.json.tmp-7/x.mp3"}) {
+    const std::string name = "shadow-" + std::to_string(++i) + ".zip";
+    write_zip_with_python(work_.path() / name, {"sounds/silence.wav", "sounds/a.mp3", shadow}, work_.path());
+    server_->put_file_from(name, work_.path() / name);
+    cases.push_back({"/files/" + name, "failure: 压缩包路径非法"});
+  }
+  expect_refused(cases);
+}
+
+TEST_F(SoundPackInstaller, TheMarkerIsWrittenOnlyOnceEveryOtherFileIsWhole) {
+  // The marker comes first in the archive; the entry after it is damaged.
+  const fs::path pack = work_.path() / "damaged.zip";
+  write_zip_with_python(pack, {"sounds/silence.wav", "sounds/a.mp3", "sounds/b.mp3"}, work_.path());
+  std::string bytes = read_file(pack);
+  const std::size_t second_central = bytes.find("PK\x01\x02", bytes.find("PK\x01\x02") + 4);
+  bytes[second_central + 16] ^= 0x55;  // the CRC-32 of sounds/a.mp3
+  server_->put_file("damaged.zip", bytes);
+  FakeShell shell(data_dir_);
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/damaged.zip"))), "failure: Invalid checksum");
+  EXPECT_FALSE(fs::exists(data_dir_ / "sounds" / "silence.wav"));
 }
 
 TEST_F(SoundPackInstaller, WithoutTheMainWindowInstallsSilently) {

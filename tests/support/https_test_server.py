@@ -16,6 +16,8 @@ Routes (NAME is a file in DIR/files):
   /slow/NAME?chunk=B&interval_ms=T   the file in pieces of B bytes, T ms apart
   /stall/NAME?after=B         announces the whole file, sends B bytes, then nothing
   /headers                    the request's header lines as a JSON list of [name, value]
+  /endless?length=L&chunked=1 zeros without end, announcing L bytes when given, in
+                              chunked encoding when asked, else until the connection closes
 """
 import argparse
 import json
@@ -122,6 +124,15 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.flush()
                 time.sleep(60)
                 self.close_connection = True
+            elif route == "endless":
+                chunked = query.get("chunked") == "1"
+                extra = [("Transfer-Encoding", "chunked")] if chunked else [("Connection", "close")]
+                self.send_head(200, int(query["length"]) if "length" in query else None, extra)
+                self.close_connection = True
+                piece = bytes(65536)
+                framed = b"%x\r\n%s\r\n" % (len(piece), piece) if chunked else piece
+                while True:
+                    self.wfile.write(framed)
             elif route == "headers":
                 body = json.dumps(list(self.headers.items())).encode()
                 self.send_head(200, len(body))

@@ -178,11 +178,86 @@ TEST_F(UnpackArchive, ReportsFileSystemFailuresWithTheOsMessage) {
     EXPECT_STREQ(error.what(), "Is a directory (os error 21)");
 }
 
-TEST_F(UnpackArchive, AnInvalidArchiveWritesNothingButTheDataDirectory) {
+TEST_F(UnpackArchive, RefusesHostileArchivesBeforeWritingAnything) {
+    UnpackOptions defaults;
+    UnpackOptions small_limit;
+    small_limit.max_total_size = 100'000;
+    UnpackOptions store_reserved;
+    store_reserved.is_reserved = [](std::string_view name) { return name.substr(0, 10) == "store.json"; };
+    UnpackOptions disk_too_small;
+    disk_too_small.free_space_margin = std::uint64_t{1} << 62;
+    struct Case {
+        const char* fixture;
+        const UnpackOptions& options;
+        Error::Kind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"overlapping.zip", defaults, Error::Kind::overlapping_entries, "压缩包条目重叠"},
+        {"overlapping-partly.zip", defaults, Error::Kind::overlapping_entries, "压缩包条目重叠"},
+        {"declared-5gib.zip", defaults, Error::Kind::too_large, "压缩包解压后大于 4 GiB 的上限"},
+        {"deflate.zip", small_limit, Error::Kind::too_large, "压缩包解压后大于 97.7 KiB 的上限"},
+        {"shadow-1.zip", store_reserved, Error::Kind::unsafe_path, "压缩包路径非法"},
+        {"shadow-2.zip", store_reserved, Error::Kind::unsafe_path, "压缩包路径非法"},
+        {"shadow-3.zip", store_reserved, Error::Kind::unsafe_path, "压缩包路径非法"},
+        {"shadow-4.zip", store_reserved, Error::Kind::unsafe_path, "压缩包路径非法"},
+        {"pack-v1.zip", disk_too_small, Error::Kind::no_space, "磁盘空间不足: 解压需要 4.0 EiB, 可用 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        fs::remove_all(home());
+        try {
+            unpack_archive(read_fixture(c.fixture), data(), c.options);
+            ADD_FAILURE() << "unpacking succeeded";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(std::string(error.what()).rfind(c.text, 0), 0u) << error.what();
+        }
+        EXPECT_FALSE(fs::exists(home()));  // not even the data directory
+    }
+}
+
+TEST_F(UnpackArchive, WritesTheMarkerLastAndOnlyWhenEverythingElseIsWhole) {
+    UnpackOptions options;
+    options.write_last = "sounds/silence.wav";
+    Bytes bytes = read_fixture("pack-v1.zip");  // the marker is its first entry
+    unpack_archive(bytes, data(), options);
+    EXPECT_EQ(snapshot(data()).size(), 3u);
+    EXPECT_EQ(read_text(data() / "sounds/silence.wav"), "marker");
+
+    // The last entry's CRC-32 in the central directory no longer matches.
+    fs::remove_all(data());
+    std::size_t last_header = testing::central_directory_offset(bytes);
+    for (std::size_t at = last_header + 4; at + 4 < bytes.size(); ++at) {
+        if (bytes[at] == std::byte{'P'} && bytes[at + 1] == std::byte{'K'} && bytes[at + 2] == std::byte{1} &&
+            bytes[at + 3] == std::byte{2}) {
+            last_header = at;
+        }
+    }
+    bytes[last_header + 16] ^= std::byte{0x55};
+    try {
+        unpack_archive(bytes, data(), options);
+        ADD_FAILURE() << "unpacking succeeded";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Invalid checksum");
+    }
+    EXPECT_FALSE(fs::exists(data() / "sounds/silence.wav"));
+    EXPECT_EQ(read_text(data() / "sounds/nature/river.mp3"), "river v1");
+}
+
+TEST(UnpackLeftovers, TemporaryNamesTellTheirProcess) {
+    EXPECT_EQ(unpack_leftover_owner(".sonvale-unpack-4242-0123456789abcdef.part"), 4242);
+    EXPECT_EQ(unpack_leftover_owner(".sonvale-unpack-0123456789abcdef.part"), 0);  // an earlier version's
+    for (const char* other : {"silence.wav", ".sonvale-unpack-.part", ".sonvale-unpack-x-1.part",
+                              ".sonvale-unpack-12-ab.wav", "sonvale.v1.json.tmp-12"}) {
+        EXPECT_EQ(unpack_leftover_owner(other), std::nullopt) << other;
+    }
+}
+
+TEST_F(UnpackArchive, AnInvalidArchiveWritesNothing) {
     const Error error = unpack_failure(Bytes(64, std::byte{'x'}));
     EXPECT_EQ(error.kind(), Error::Kind::invalid_archive);
-    EXPECT_TRUE(fs::is_directory(data()));
-    EXPECT_TRUE(fs::is_empty(data()));
+    EXPECT_FALSE(fs::exists(home()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "http_reason_phrase.hpp"
+#include "sonvale/zip/size_text.hpp"
 
 namespace sonvale {
 
@@ -35,14 +36,34 @@ std::string status_failure_text(long code) {
   return "下载失败: HTTP " + std::to_string(code) + " " + std::string(http_reason_phrase(code));
 }
 
+std::string too_large_text(std::uint64_t max_size) {
+  return "下载失败: 声音包大于 " + zip::size_text(max_size) + " 的上限";
+}
+
+// Whether a redirect's Location keeps to https. A relative reference (no scheme of its
+// own) stays on the scheme of the address it came from, which is https.
+bool location_keeps_https(std::string_view location) {
+  while (!location.empty() && (location.front() == ' ' || location.front() == '\t')) location.remove_prefix(1);
+  std::size_t i = 0;
+  const auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (location.empty() || !is_alpha(location[0])) return true;
+  while (i < location.size() && (is_alpha(location[i]) || (location[i] >= '0' && location[i] <= '9') ||
+                                 location[i] == '+' || location[i] == '-' || location[i] == '.'))
+    ++i;
+  if (i == location.size() || location[i] != ':') return true;  // a path, not a scheme
+  return starts_with_ignoring_case(location, "https:");
+}
+
 // State of one transfer, shared with libcurl's callbacks.
 struct Transfer {
   CURL* curl = nullptr;
   const ProgressSink* report = nullptr;
   const std::string* url = nullptr;
+  std::uint64_t max_size = 0;
   PackBuffer body;
   std::optional<ProgressMeter> meter;  // set once the final response head has arrived
   bool location_in_head = false;
+  bool location_leaves_https = false;
   std::optional<std::string> failure;  // our own reason for aborting the transfer
 
   void deliver(const DownloadProgress& progress) const {
@@ -66,8 +87,12 @@ struct Transfer {
     std::optional<std::uint64_t> total;
     if (length >= 0) {
       total = static_cast<std::uint64_t>(length);
-      // Room for the whole archive up front; an absurd announced length simply goes
-      // without and the buffer grows as bytes arrive.
+      if (*total > max_size) {
+        failure = too_large_text(max_size);
+        return false;
+      }
+      // Room for the whole archive up front; should the memory not be there the buffer
+      // grows as bytes arrive instead.
       body.reserve(static_cast<std::size_t>(*total));
     }
     meter.emplace(total, ProgressMeter::Clock::now());
@@ -75,13 +100,18 @@ struct Transfer {
   }
 
   // A response head has ended. Interim (1xx) heads are passed over, and so are
-  // redirects, which libcurl follows; should it not follow one, its body or the end of
-  // the transfer starts the body instead and the status check refuses it.
+  // redirects to https, which libcurl follows; should it not follow one, its body or the
+  // end of the transfer starts the body instead and the status check refuses it. A
+  // redirect to any other scheme is refused here, before libcurl acts on it.
   bool on_head_end() {
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     if (code < 200) return true;
-    if (code >= 300 && code < 400 && location_in_head) return true;
+    if (code >= 300 && code < 400 && location_in_head) {
+      if (!location_leaves_https) return true;
+      failure = status_failure_text(code);
+      return false;
+    }
     return start_body();
   }
 
@@ -89,16 +119,22 @@ struct Transfer {
     if (meter) return true;  // trailers after the body
     if (starts_with_ignoring_case(line, "http/")) {
       location_in_head = false;
+      location_leaves_https = false;
     } else if (line == "\r\n" || line == "\n") {
       return on_head_end();
     } else if (starts_with_ignoring_case(line, "location:")) {
       location_in_head = true;
+      location_leaves_https = !location_keeps_https(line.substr(9));
     }
     return true;
   }
 
   bool on_body_chunk(const char* data, std::size_t size) {
     if (!meter && !start_body()) return false;
+    if (size > max_size - meter->downloaded()) {
+      failure = too_large_text(max_size);
+      return false;
+    }
     try {
       body.append(reinterpret_cast<const std::byte*>(data), size);
     } catch (const std::bad_alloc&) {
@@ -155,20 +191,22 @@ PackBuffer download_pack(const PackRequest& request, const ProgressSink& report)
   transfer.curl = curl.get();
   transfer.report = &report;
   transfer.url = &request.url;
+  transfer.max_size = request.max_size;
   char detail[CURL_ERROR_SIZE] = {};
 
-  // libcurl's defaults otherwise: certificates and host names are verified, the only
-  // header beyond the protocol's own is "Accept: */*" (no User-Agent, no
-  // Accept-Encoding), and there is no overall time limit.
+  // HTTPS only, redirects included: a redirect to http would let anyone on the way
+  // hand over an archive of their own. libcurl's defaults otherwise: certificates and
+  // host names are verified, the only header beyond the protocol's own is
+  // "Accept: */*" (no User-Agent, no Accept-Encoding), and there is no overall time limit.
   CURL* handle = curl.get();
   const bool configured =
       curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
       // A proxy's CONNECT answer must not be mistaken for the server's head.
       curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&

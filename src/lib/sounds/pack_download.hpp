@@ -2,6 +2,7 @@
 // Fetching the sound pack over HTTPS into memory.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,9 @@ struct PackRequest {
   /// A download that receives no byte for this long fails, so a stalled connection
   /// cannot keep the installation waiting for ever.
   std::chrono::seconds stall_limit{60};
+  /// The largest pack accepted, in bytes: a longer announced length fails before the
+  /// body is read, and a body that grows past it fails at once, so memory stays bounded.
+  std::uint64_t max_size = std::uint64_t{1} << 30;
 };
 
 /// A failed download; what() is the text the user sees.
@@ -29,11 +33,14 @@ class DownloadError : public std::runtime_error {
 
 using ProgressSink = std::function<void(const DownloadProgress&)>;
 
-/// GETs `request.url` (redirects followed, at most ten) and returns the whole body.
+/// GETs `request.url` over HTTPS (https redirects followed, at most ten) and returns
+/// the whole body.
 /// While the body arrives `report` receives throttled reports, then one with done set
 /// after the last byte. A status outside 200..299 fails before any report with
-/// "下载失败: HTTP <code> <reason>"; failures of the transfer itself fail with the HTTP
-/// client's phrase for the stage, the address and libcurl's detail.
+/// "下载失败: HTTP <code> <reason>", and so does a redirect to anything but https; a
+/// pack larger than `request.max_size` fails with "下载失败: 声音包大于 N MiB 的上限".
+/// Failures of the transfer itself fail with the HTTP client's phrase for the stage,
+/// the address and libcurl's detail.
 PackBuffer download_pack(const PackRequest& request, const ProgressSink& report);
 
 }  // namespace sonvale

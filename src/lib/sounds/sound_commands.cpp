@@ -11,20 +11,29 @@ namespace sonvale {
 namespace {
 
 // The pack's address comes from the build (CMake cache variable SOUND_PACK_URL) and so
-// does any extra certificate authority to trust (SOUND_PACK_CA_FILE, empty for the
-// system's store); nothing at run time changes either.
+// do any extra certificate authority to trust (SOUND_PACK_CA_FILE, empty for the
+// system's store) and the size limits; nothing at run time changes them.
 PackRequest configured_pack_request() {
   PackRequest request;
   request.url = std::string(config::kSoundPackUrl);
   request.ca_file = std::string(config::kSoundPackCaFile);
+  request.max_size = config::kSoundPackMaxSize;
   return request;
+}
+
+UnpackLimits configured_unpack_limits() {
+  UnpackLimits limits;
+  limits.max_total_size = config::kSoundPackMaxUnpackedSize;
+  return limits;
 }
 
 }  // namespace
 
 void register_sound_commands(CommandDispatcher& commands) {
   commands.add("sounds_status", [](Shell& shell) { return sounds_status(shell); });
-  commands.add("install_sounds", [](Shell& shell) { return install_sound_pack(shell, configured_pack_request()); });
+  commands.add("install_sounds", [](Shell& shell) {
+    return install_sound_pack(shell, configured_pack_request(), configured_unpack_limits());
+  });
 }
 
 }  // namespace sonvale

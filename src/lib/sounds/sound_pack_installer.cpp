@@ -2,6 +2,7 @@
 
 #include "app_config.hpp"
 #include "../event_bus.hpp"
+#include "../json_store.hpp"
 #include "../shell.hpp"
 #include "../tray_contract.hpp"
 #include "sonvale/zip/unpack.hpp"
@@ -18,7 +19,7 @@ void report_progress(Shell& shell, const DownloadProgress& progress) {
 
 }  // namespace
 
-CommandResult install_sound_pack(Shell& shell, const PackRequest& request) {
+CommandResult install_sound_pack(Shell& shell, const PackRequest& request, const UnpackLimits& limits) {
   PackBuffer archive;
   try {
     archive = download_pack(request, [&shell](const DownloadProgress& progress) { report_progress(shell, progress); });
@@ -28,8 +29,16 @@ CommandResult install_sound_pack(Shell& shell, const PackRequest& request) {
 
   std::optional<std::filesystem::path> data_dir = shell.app_data_dir();
   if (!data_dir) return CommandFailure{kUnknownPathText};
+  zip::UnpackOptions options;
+  options.max_total_size = limits.max_total_size;
+  options.free_space_margin = limits.free_space_margin;
+  // The pack shares the data directory with the stores; a pack entry named like a store
+  // (or a folder in its place) would make every later save and start fail.
+  options.is_reserved = is_store_file_name;
+  // "Installed" must mean that every file is whole.
+  options.write_last = std::string("sounds/") + kSoundPackMarker;
   try {
-    zip::unpack_archive(archive.bytes(), *data_dir);
+    zip::unpack_archive(archive.bytes(), *data_dir, options);
   } catch (const std::exception& error) {
     // The reader's and the file system's own texts, shown to the user unchanged.
     return CommandFailure{error.what()};

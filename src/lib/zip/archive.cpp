@@ -150,21 +150,28 @@ Archive::Archive(std::span<const std::byte> bytes) : bytes_(bytes) {
     }
 }
 
-EntryReader Archive::open(std::size_t index) const {
+Archive::Span Archive::stored_span(std::size_t index) const {
     const Entry& entry = entries_.at(index);
-    const Placement& placement = placements_[index];
-    if (entry.encrypted) throw unsupported_archive("Password required to decrypt file");
-
     const ByteView view(bytes_);
-    const std::uint64_t header = placement.local_header_offset;
+    const std::uint64_t header = placements_[index].local_header_offset;
     if (!view.contains(header, kLocalHeaderSize) || view.u32(header) != kLocalHeaderSignature) {
         throw invalid_archive("invalid local file header");
     }
     // The local header's own name and extra lengths decide where the data starts.
     const std::uint64_t data = header + kLocalHeaderSize + view.u16(header + 26) + view.u16(header + 28);
     if (!view.contains(data, entry.compressed_size)) throw invalid_archive("entry data runs past the end of the archive");
+    return {header, data + entry.compressed_size};
+}
 
-    EntryData source{entry.method, placement.flags, entry.uncompressed_size, view.slice(data, entry.compressed_size)};
+EntryReader Archive::open(std::size_t index) const {
+    const Entry& entry = entries_.at(index);
+    const Placement& placement = placements_[index];
+    if (entry.encrypted) throw unsupported_archive("Password required to decrypt file");
+
+    const Span span = stored_span(index);
+    const std::uint64_t data = span.end - entry.compressed_size;
+    EntryData source{entry.method, placement.flags, entry.uncompressed_size,
+                     ByteView(bytes_).slice(data, entry.compressed_size)};
     return EntryReader(std::make_unique<EntryReader::Source>(make_decoder(source), entry.crc32, entry.uncompressed_size));
 }
 

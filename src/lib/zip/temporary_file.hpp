@@ -9,7 +9,8 @@ namespace sonvale::zip {
 
 class TemporaryFile {
 public:
-    // Creates a new, empty file with a random hidden name in directory.
+    // Creates a new, empty file with a hidden name in directory, made of the
+    // process id and a random part (see unpack_leftover_owner).
     explicit TemporaryFile(const std::filesystem::path& directory);
     // Removes the file unless it was renamed into place.
     ~TemporaryFile();
@@ -17,8 +18,8 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     void write(const std::byte* data, std::size_t size);
-    // Closes the file and renames it over target; a symbolic link at target is
-    // replaced, not followed.
+    // Syncs the file to disk, closes it and renames it over target; a symbolic
+    // link at target is replaced, not followed.
     void commit(const std::filesystem::path& target);
 
 private:

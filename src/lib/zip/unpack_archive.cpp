@@ -1,8 +1,12 @@
 // Unpacking an archive into the data directory, entry by entry.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "errors.hpp"
 #include "sonvale/zip/unpack.hpp"
 #include "temporary_file.hpp"
+#include "unpack_limits.hpp"
 
 namespace sonvale::zip {
 namespace {
@@ -26,6 +31,17 @@ fs::path real_path(const fs::path& path) {
     fs::path resolved = fs::canonical(path, error);
     if (error) throw os_error(error.value());
     return resolved;
+}
+
+// Free bytes for an unprivileged writer on the file system that holds path, or
+// on that of its nearest existing parent while path does not exist yet.
+std::optional<std::uint64_t> free_space_for(fs::path path) {
+    struct statvfs info {};
+    for (;;) {
+        if (::statvfs(path.c_str(), &info) == 0) return std::uint64_t{info.f_bavail} * info.f_frsize;
+        if (errno != ENOENT || !path.has_relative_path()) return std::nullopt;
+        path = path.parent_path();
+    }
 }
 
 // Both paths are canonical, so a component-wise prefix test is exact.
@@ -73,32 +89,83 @@ void write_entry_file(const fs::path& directory, const std::string& leaf, EntryR
     file.commit(target);
 }
 
-}  // namespace
+// Makes the renames into these directories durable.
+void sync_directories(std::set<fs::path>& directories) {
+    for (const fs::path& directory : directories) {
+        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) throw os_error(errno);
+        const int result = ::fsync(fd);
+        const int error = errno;
+        ::close(fd);
+        if (result != 0) throw os_error(error);
+    }
+    directories.clear();
+}
 
-void unpack_archive(std::span<const std::byte> archive_bytes, const fs::path& data_dir) {
-    std::error_code error;
-    fs::create_directories(data_dir, error);
-    if (error) throw os_error(error.value());
+std::string joined(const std::vector<std::string>& components) {
+    std::string path;
+    for (const std::string& component : components) path += (path.empty() ? "" : "/") + component;
+    return path;
+}
 
-    const Archive archive(archive_bytes);
-    const fs::path root = real_path(data_dir);
-    std::vector<std::byte> buffer(kCopyBufferSize);
+class Unpacker {
+public:
+    Unpacker(const Archive& archive, const fs::path& root, const UnpackOptions& options)
+        : archive_(archive), root_(root), options_(options), buffer_(kCopyBufferSize) {}
 
-    for (std::size_t index = 0; index < archive.size(); ++index) {
-        EntryReader reader = archive.open(index);
-        const Entry& entry = archive.entry(index);
+    void run() {
+        std::vector<std::size_t> deferred;
+        for (std::size_t index = 0; index < archive_.size(); ++index) {
+            if (!unpack(index, /*defer_marker=*/true)) deferred.push_back(index);
+        }
+        // Everything else is whole on disk before the marker says so.
+        sync_directories(written_to_);
+        for (const std::size_t index : deferred) unpack(index, /*defer_marker=*/false);
+        sync_directories(written_to_);
+    }
+
+private:
+    // Returns false, writing nothing, for the marker entry while it is deferred.
+    bool unpack(std::size_t index, bool defer_marker) {
+        EntryReader reader = archive_.open(index);
+        const Entry& entry = archive_.entry(index);
         if (!is_safe_entry_name(entry.name)) throw unsafe_path();
 
         std::vector<std::string> components = entry_path_components(entry.name);
         if (entry.is_directory) {
-            make_directories_within(root, components);
-            continue;
+            make_directories_within(root_, components);
+            return true;
         }
         if (components.empty()) throw os_error(EISDIR);  // the name denotes the data directory itself
+        if (defer_marker && !options_.write_last.empty() && joined(components) == options_.write_last) return false;
+
         const std::string leaf = std::move(components.back());
         components.pop_back();
-        write_entry_file(make_directories_within(root, components), leaf, reader, buffer);
+        const fs::path directory = make_directories_within(root_, components);
+        write_entry_file(directory, leaf, reader, buffer_);
+        written_to_.insert(directory);
+        return true;
     }
+
+    const Archive& archive_;
+    const fs::path& root_;
+    const UnpackOptions& options_;
+    std::vector<std::byte> buffer_;
+    std::set<fs::path> written_to_;
+};
+
+}  // namespace
+
+void unpack_archive(std::span<const std::byte> archive_bytes, const fs::path& data_dir, const UnpackOptions& options) {
+    const Archive archive(archive_bytes);
+    // Refusals that concern the archive as a whole come before anything is written.
+    check_unpack_limits(archive, options, free_space_for(data_dir));
+
+    std::error_code error;
+    fs::create_directories(data_dir, error);
+    if (error) throw os_error(error.value());
+    const fs::path root = real_path(data_dir);
+    Unpacker(archive, root, options).run();
 }
 
 }  // namespace sonvale::zip

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_range.hpp"
+#include "file_range_stream.hpp"
 #include "file_scope.hpp"
 
 namespace sonvale::gtk {
@@ -100,20 +101,14 @@ void serve_file(WebKitURISchemeRequest* request, gpointer data) {
     g_object_unref(stream);
     return;
   }
+  // The range streams from disk too, read piece by piece as the web process asks for it.
   const std::uint64_t length = range.range.last - range.range.first + 1;
-  std::vector<unsigned char> body(length);
-  std::uint64_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::pread(fd, body.data() + done, length - done, static_cast<off_t>(range.range.first + done));
-    if (n <= 0) break;
-    done += static_cast<std::uint64_t>(n);
-  }
-  ::close(fd);
-  body.resize(done);
+  GInputStream* stream = file_range_stream_new(fd, range.range.first, length);
   headers.emplace_back("Content-Range", "bytes " + std::to_string(range.range.first) + "-" +
-                                            std::to_string(range.range.first + done - 1) + "/" + std::to_string(size));
-  headers.emplace_back("Content-Length", std::to_string(done));
-  finish_bytes(request, 206, "Partial Content", std::move(body), type, headers);
+                                            std::to_string(range.range.last) + "/" + std::to_string(size));
+  headers.emplace_back("Content-Length", std::to_string(length));
+  finish(request, 206, "Partial Content", stream, static_cast<gint64>(length), type, headers);
+  g_object_unref(stream);
 }
 
 }  // namespace

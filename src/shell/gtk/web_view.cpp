@@ -71,7 +71,12 @@ WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
   g_object_ref_sink(view_);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
+#ifdef SONVALE_DEVTOOLS_ALLOWED
+  // Test and debug builds only: the inspector's console reaches every command and store.
   webkit_settings_set_enable_developer_extras(settings, std::getenv("SONVALE_DEVTOOLS") != nullptr);
+#else
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+#endif
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
 

@@ -27,9 +27,23 @@ namespace sonvale::zip {
 //                        central directory)
 //   unsafe_path          "压缩包路径非法"
 //   file_system          the OS message + " (os error N)"
+//   overlapping_entries  "压缩包条目重叠" (two entries share stored bytes)
+//   too_large            "压缩包解压后大于 <limit> 的上限"
+//   no_space             "磁盘空间不足: 解压需要 <size>, 可用 <size>"
 class Error : public std::runtime_error {
 public:
-    enum class Kind { invalid_archive, unsupported_archive, io, corrupt_data, checksum, unsafe_path, file_system };
+    enum class Kind {
+        invalid_archive,
+        unsupported_archive,
+        io,
+        corrupt_data,
+        checksum,
+        unsafe_path,
+        file_system,
+        overlapping_entries,
+        too_large,
+        no_space,
+    };
 
     Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
     Kind kind() const noexcept { return kind_; }
@@ -98,6 +112,15 @@ public:
     // entry, an unsupported method or a local header that does not fit the
     // archive; std::out_of_range for a bad index.
     EntryReader open(std::size_t index) const;
+
+    // Where entry number index lies in the archive: from the start of its
+    // local header to the end of its compressed data, end exclusive. Throws
+    // Error like open() for a local header or data that does not fit.
+    struct Span {
+        std::uint64_t begin = 0;
+        std::uint64_t end = 0;
+    };
+    Span stored_span(std::size_t index) const;
 
 private:
     struct Placement {

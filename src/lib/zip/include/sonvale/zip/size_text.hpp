@@ -1,0 +1,30 @@
+// Sizes as the user reads them in failure texts.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace sonvale::zip {
+
+// "1 GiB", "1.5 MiB", "12 KiB", "512 字节": the largest binary unit that gives at least
+// 1, with one decimal when the value is not whole in that unit.
+inline std::string size_text(std::uint64_t bytes) {
+    static constexpr const char* units[] = {"字节", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    int unit = 0;
+    std::uint64_t scale = 1;
+    while (unit < 6 && bytes / scale >= 1024) {
+        scale *= 1024;
+        ++unit;
+    }
+    char text[32];
+    if (bytes % scale == 0) {
+        std::snprintf(text, sizeof text, "%llu %s", static_cast<unsigned long long>(bytes / scale), units[unit]);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / static_cast<double>(scale),
+                      units[unit]);
+    }
+    return text;
+}
+
+}  // namespace sonvale::zip

@@ -1,0 +1,69 @@
+#include "unpack_limits.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "entry_path.hpp"
+#include "sonvale/zip/size_text.hpp"
+
+namespace sonvale::zip {
+
+namespace {
+
+// Entries that share compressed bytes let a small archive expand many times over,
+// each file passing its own CRC; a well-formed archive stores every entry once.
+bool entries_overlap(const Archive& archive) {
+    std::vector<Archive::Span> spans;
+    spans.reserve(archive.size());
+    for (std::size_t index = 0; index < archive.size(); ++index) spans.push_back(archive.stored_span(index));
+    std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].begin < spans[i - 1].end) return true;
+    }
+    return false;
+}
+
+// Unsafe names are refused in their turn; this only looks at names that pass.
+bool names_reserved_path(const Archive& archive, const UnpackOptions& options) {
+    if (!options.is_reserved) return false;
+    for (const Entry& entry : archive.entries()) {
+        if (!is_safe_entry_name(entry.name)) continue;
+        const std::vector<std::string> components = entry_path_components(entry.name);
+        if (std::any_of(components.begin(), components.end(), options.is_reserved)) return true;
+    }
+    return false;
+}
+
+std::uint64_t total_file_size(const Archive& archive) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t total = 0;
+    for (const Entry& entry : archive.entries()) {
+        if (entry.is_directory) continue;
+        total = entry.uncompressed_size > kMax - total ? kMax : total + entry.uncompressed_size;
+    }
+    return total;
+}
+
+}  // namespace
+
+void check_unpack_limits(const Archive& archive, const UnpackOptions& options,
+                         std::optional<std::uint64_t> free_bytes) {
+    if (names_reserved_path(archive, options)) throw Error(Error::Kind::unsafe_path, "压缩包路径非法");
+    if (entries_overlap(archive)) throw Error(Error::Kind::overlapping_entries, "压缩包条目重叠");
+    const std::uint64_t total = total_file_size(archive);
+    if (total > options.max_total_size) {
+        throw Error(Error::Kind::too_large, "压缩包解压后大于 " + size_text(options.max_total_size) + " 的上限");
+    }
+    if (!free_bytes) return;
+    const std::uint64_t needed =
+        total > std::numeric_limits<std::uint64_t>::max() - options.free_space_margin
+            ? std::numeric_limits<std::uint64_t>::max()
+            : total + options.free_space_margin;
+    if (needed > *free_bytes) {
+        throw Error(Error::Kind::no_space,
+                    "磁盘空间不足: 解压需要 " + size_text(needed) + ", 可用 " + size_text(*free_bytes));
+    }
+}
+
+}  // namespace sonvale::zip
