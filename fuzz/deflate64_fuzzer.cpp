@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         Deflate64Decoder decoder(std::as_bytes(std::span(data + 1, size - 1)));
         std::size_t total = 0;
-        while (total < (std::size_t{16} << 20)) {
+        // Sixteen windows of output; more would only repeat the same code, slower.
+        while (total < (std::size_t{1} << 20)) {
             const std::size_t count = decoder.decode(buffer, chunk);
             if (count == 0) break;
             total += count;

@@ -59,6 +59,8 @@ async function listenWhenFree(server, port, timeout = 180_000) {
  *   {serve: true, bytesPerSecond}      the pack, in 32 KiB pieces at that rate
  *   {status: 404}                      that status and an empty body
  *   {dropAfter: bytes}                 the pack's head and that many bytes, then the connection is cut
+ *   {endless: true}                    zeros without end, no length announced, until the client hangs up
+ *   {body: buffer}                     these bytes instead of the pack
  * and can be changed later with `behave`.
  */
 export async function startPackServer(behaviour = { serve: true, bytesPerSecond: 1 << 20 }, binary = APP_BINARY) {
@@ -82,12 +84,28 @@ export async function startPackServer(behaviour = { serve: true, bytesPerSecond:
         response.writeHead(now.status, { 'Content-Length': 0 }).end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': 'application/zip', 'Content-Length': pack.length });
-      const limit = now.dropAfter ?? pack.length;
+      if (now.endless) {
+        response.writeHead(200, { 'Content-Type': 'application/zip' });
+        const zeros = Buffer.alloc(1 << 20);
+        while (!response.destroyed) {
+          if (response.write(zeros)) continue;
+          await new Promise((ok) => {
+            const go = () => {
+              response.off('drain', go).off('close', go);
+              ok();
+            };
+            response.on('drain', go).on('close', go);
+          });
+        }
+        return;
+      }
+      const body = now.body ?? pack;
+      response.writeHead(200, { 'Content-Type': 'application/zip', 'Content-Length': body.length });
+      const limit = now.dropAfter ?? body.length;
       const pause = now.bytesPerSecond ? (piece / now.bytesPerSecond) * 1000 : 0;
       for (let at = 0; at < limit; at += piece) {
         if (response.destroyed) return;
-        response.write(pack.subarray(at, Math.min(at + piece, limit)));
+        response.write(body.subarray(at, Math.min(at + piece, limit)));
         if (pause) await new Promise((ok) => setTimeout(ok, pause));
       }
       if (now.dropAfter !== undefined) {
