@@ -2,11 +2,14 @@
 // (host + web engine processes) at idle. Run it on a private desktop with a test build:
 //   e2e/with-desktop node bench/startup-memory.mjs [--runs N]
 // SONVALE_BINARY names the program (default build/test/sonvale).
-import { join } from 'node:path';
-import { REPO, startApp } from '../e2e/lib/app.mjs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { mib, processStartEpochMs, treeMemory } from '../e2e/lib/processes.mjs';
 
+const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 process.env.SONVALE_BINARY ??= join(REPO, 'build', 'test', 'sonvale');
+// app.mjs reads SONVALE_BINARY as it loads: import it only now.
+const { startApp } = await import('../e2e/lib/app.mjs');
 const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 5;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 

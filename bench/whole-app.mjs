@@ -1,14 +1,17 @@
 // Whole-program benchmark: the real program on a private desktop (Xvfb, D-Bus with a
-// tray host, PulseAudio with a null sink), measured from outside through /proc.
-// Prints, per web-engine setting side by side:
-//   - cold start (a new process) to the first paint of the nine categories,
+// tray host, PulseAudio with a null sink), measured from outside through /proc, beside
+// its anchor: the web engine alone in an empty window (bench/empty-window, built into the
+// test build on demand) started with the same engine settings in the same run.
+// Prints the program's figures beside the empty window's and their ratios:
+//   - cold start (a new process) to the first paint of the nine categories (the empty
+//     window: to its load finishing),
 //   - memory (RSS and PSS) of the whole process tree (host + web engine processes) and
-//     the web process's anonymous memory: at idle, with a 5-sound mix playing, and with
-//     the same mix after a simulated hour of use,
+//     the web process's anonymous memory: at idle (and the CPU share at idle), with a
+//     5-sound mix playing, and with the same mix after a simulated hour of use,
 //   - the process tree's CPU share while 10 tracks play with their cards' breathing glow
 //     on screen.
-// The settings compared: the web engine's default (accelerated compositing as it
-// chooses) and WEBKIT_DISABLE_COMPOSITING_MODE=1.
+// The empty window runs twice: with the engine settings the program is built with, and
+// with the engine's own defaults.
 //
 // The simulated hour is compressed: --ops operations (default 3600, one per second of
 // an hour) driven through the window's own controls as fast as the program takes them:
@@ -24,18 +27,26 @@
 // Recordings are 60-second placeholders (tools/sound-pack/make_demo_pack.py --seconds 60,
 // made once into build/bench-pack), unpacked straight into each run's data directory.
 //
-//   e2e/with-desktop node bench/whole-app.mjs [--runs 5] [--ops 3600] [--modes default,no-compositing]
+//   e2e/with-desktop node bench/whole-app.mjs [--runs 5] [--ops 3600] [--settle 10] [--cpu 20]
+//     [--env NAME=VALUE,...]
+// --settle: seconds before memory is read; --cpu: seconds each CPU share is read over;
+// --env: extra environment for both programs (e.g. WEBKIT_DISABLE_COMPOSITING_MODE=1).
 // SONVALE_BINARY names the program (a build with automation allowed; default build/test/sonvale).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
-import { REPO, closeWindow, dataDirOf, findWindow, makeHome } from '../e2e/lib/app.mjs';
 import { mib, processTree, treeCpuSeconds, treeMemory } from '../e2e/lib/processes.mjs';
 
-process.env.SONVALE_BINARY ??= join(REPO, 'build', 'test', 'sonvale');
-const { launchProgram } = await import('../e2e/lib/program.mjs');
+const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const TEST_BUILD = join(REPO, 'build', 'test');
+process.env.SONVALE_BINARY ??= join(TEST_BUILD, 'sonvale');
+// The end-to-end helpers read SONVALE_BINARY as they load: import them only now.
+const { closeWindow, dataDirOf, findWindow, makeHome } = await import('../e2e/lib/app.mjs');
+const { homeEnv, launchProgram } = await import('../e2e/lib/program.mjs');
 const { WindowPage } = await import('../e2e/lib/window-page.mjs');
 const { TrayMenu } = await import('../e2e/lib/tray-menu.mjs');
 
@@ -43,21 +54,17 @@ const { values: options } = parseArgs({
   options: {
     runs: { type: 'string', default: '5' },
     ops: { type: 'string', default: '3600' },
-    modes: { type: 'string', default: 'default,no-compositing' },
+    env: { type: 'string', default: '' },
     settle: { type: 'string', default: '10' },
+    cpu: { type: 'string', default: '20' },
   },
 });
 const RUNS = Number(options.runs);
 const OPS = Number(options.ops);
 const SETTLE_MS = Number(options.settle) * 1000;
-const MODES = {
-  default: { title: 'compositing: default', env: {} },
-  'no-compositing': { title: 'WEBKIT_DISABLE_COMPOSITING_MODE=1', env: { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } },
-};
-const modes = options.modes.split(',').map((name) => {
-  if (!MODES[name]) throw new Error(`unknown mode ${name}; known: ${Object.keys(MODES)}`);
-  return MODES[name];
-});
+const CPU_MS = Number(options.cpu) * 1000;
+// Extra environment for both programs, e.g. --env WEBKIT_DISABLE_COMPOSITING_MODE=1.
+const ENV = Object.fromEntries(options.env.split(',').filter(Boolean).map((pair) => pair.split('=')));
 
 const FIVE = [['自然', '溪流'], ['雨声', '小雨'], ['城市', null], ['噪声', '白噪声'], ['音调', '纯音 432Hz']];
 const TEN_NATURE = ['溪流', '海浪', '篝火', '微风', '呼啸的风', '林间风声', '水滴', '丛林', '瀑布', '踩碎石'];
@@ -110,8 +117,59 @@ function memory(pid) {
   return { ...tree, webAnon };
 }
 
+/** The anchor (bench/empty-window), built into the test build on demand. */
+function anchorBinary() {
+  if (!existsSync(join(TEST_BUILD, 'CMakeCache.txt'))) throw new Error('no test build: run scripts/build test first');
+  execFileSync('cmake', ['--build', TEST_BUILD, '--target', 'empty_window'], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return join(TEST_BUILD, 'bench', 'empty-window', 'empty_window');
+}
+
+/** Starts the empty window; resolves once its load has finished, with the time that took. */
+async function startAnchor(binary, env, args = []) {
+  const startedAt = Date.now();
+  const child = spawn(binary, args, { env: { ...process.env, ...homeEnv(makeHome()), ...env }, stdio: ['ignore', 'pipe', 'inherit'] });
+  const exited = new Promise((ok) => child.once('exit', ok));
+  const loaded = await new Promise((ok, fail) => {
+    createInterface({ input: child.stdout }).on('line', (line) => {
+      const match = line.match(/^loaded (\d+)$/);
+      if (match) ok(Number(match[1]));
+    });
+    child.once('exit', (code) => fail(new Error(`the empty window ended (${code}) before its load finished`)));
+  });
+  return {
+    pid: child.pid,
+    loadMs: loaded - startedAt,
+    async stop() {
+      child.kill('SIGTERM');
+      await exited;
+    },
+  };
+}
+
+/** The anchor's cold starts (to load finished), then its idle memory and CPU. */
+async function measureAnchor(binary, env, args = []) {
+  const starts = [];
+  for (let run = 0; run < RUNS; run++) {
+    const anchor = await startAnchor(binary, env, args);
+    starts.push(anchor.loadMs);
+    if (run < RUNS - 1) {
+      await anchor.stop();
+      continue;
+    }
+    try {
+      await sleep(SETTLE_MS);
+      const idle = memory(anchor.pid);
+      return { starts, idle, cpuIdle: await cpuShare(anchor.pid, CPU_MS) };
+    } finally {
+      await anchor.stop();
+    }
+  }
+}
+
 async function startedProgram(env, home = homeWithLibrary()) {
   const program = await launchProgram({ home, env });
+  // A batch of simulated use may take minutes on a loaded machine.
+  await program.session.command('POST', '/timeouts', { script: 600_000 });
   return { program, page: new WindowPage(program.session) };
 }
 
@@ -228,16 +286,17 @@ async function simulatedHour(program, page) {
   return { seconds: (Date.now() - started) / 1000, trend };
 }
 
-async function measureMode(mode, tray) {
-  const results = { title: mode.title };
-  process.stderr.write(`${mode.title}: cold starts\n`);
-  results.starts = await coldStarts(mode.env);
+async function measureProgram(tray) {
+  const results = {};
+  process.stderr.write('Sonvale: cold starts\n');
+  results.starts = await coldStarts(ENV);
 
-  process.stderr.write(`${mode.title}: idle, a 5-sound mix, 10 tracks, the simulated hour\n`);
-  const { program, page } = await startedProgram(mode.env);
+  process.stderr.write('Sonvale: idle, a 5-sound mix, 10 tracks, the simulated hour\n');
+  const { program, page } = await startedProgram(ENV);
   try {
     await sleep(SETTLE_MS);
     results.idle = memory(program.pid);
+    results.cpuIdle = await cpuShare(program.pid, CPU_MS);
 
     await addSounds(page, FIVE);
     await sleep(SETTLE_MS);
@@ -250,14 +309,14 @@ async function measureMode(mode, tray) {
       `return document.getAnimations().filter((a) => a.playState === 'running' && a.animationName === 'breathing-glow').length;`,
     );
     await sleep(3000);
-    results.cpuTen = await cpuShare(program.pid, 20_000);
+    results.cpuTen = await cpuShare(program.pid, CPU_MS);
     await page.selectCategory('噪声'); // no glowing card on screen
     await sleep(2000);
-    results.cpuTenNoGlow = await cpuShare(program.pid, 20_000);
+    results.cpuTenNoGlow = await cpuShare(program.pid, CPU_MS);
     await page.selectCategory('自然');
     closeWindow(); // to the tray, as the mix plays on
     await sleep(2000);
-    results.cpuTenHidden = await cpuShare(program.pid, 20_000);
+    results.cpuTenHidden = await cpuShare(program.pid, CPU_MS);
     await tray.activate();
     await page.waitFor(() => findWindow()?.mapped, { what: 'the window to show' });
     await clearMix(page);
@@ -276,36 +335,56 @@ async function measureMode(mode, tray) {
   return results;
 }
 
+const anchor = anchorBinary();
+process.stderr.write('the empty window, with the same engine settings and with the engine\'s defaults\n');
+const same = await measureAnchor(anchor, ENV);
+const defaults = await measureAnchor(anchor, ENV, ['--engine-defaults']);
 const tray = await TrayMenu.start();
-const results = [];
+let program;
 try {
-  for (const mode of modes) results.push(await measureMode(mode, tray));
+  program = await measureProgram(tray);
 } finally {
   await tray.stop();
 }
 
-const rows = [
-  ['cold start to first paint, median', (r) => `${median(r.starts).toFixed(0)} ms`],
+const ratio = (value, base) => `${(value / base).toFixed(2)} ×`;
+const pct = (share) => `${share.toFixed(1)} % of a core`;
+const memoryOf = (m) => `${mib(m.rss)} / ${mib(m.pss)} MiB`;
+// Rows compared with the empty window: [label, figure of a run (the program's or an empty window's), ratio]
+const compared = [
+  ['start to first paint (empty window: load finished), median', (r) => `${median(r.starts).toFixed(0)} ms`,
+    (r, a) => ratio(median(r.starts), median(a.starts))],
   ['  each run', (r) => r.starts.map((s) => s.toFixed(0)).join(', ') + ' ms'],
-  ['idle: RSS / PSS of the tree', (r) => `${mib(r.idle.rss)} / ${mib(r.idle.pss)} MiB`],
-  ['idle: web process anonymous', (r) => `${mib(r.idle.webAnon)} MiB`],
-  ['5-sound mix: RSS / PSS', (r) => `${mib(r.five.rss)} / ${mib(r.five.pss)} MiB`],
-  ['5-sound mix: web process anonymous', (r) => `${mib(r.five.webAnon)} MiB`],
-  [`after ${OPS} operations, same mix: RSS / PSS`, (r) => `${mib(r.afterHour.rss)} / ${mib(r.afterHour.pss)} MiB`],
-  ['  web process anonymous', (r) => `${mib(r.afterHour.webAnon)} MiB`],
-  ['  PSS over the fresh mix', (r) => `${signed(r.afterHour.pss - r.five.pss)} MiB (${r.hourSeconds.toFixed(0)} s of operations)`],
-  ['  after a device change: RSS / PSS', (r) => `${mib(r.afterRebuild.rss)} / ${mib(r.afterRebuild.pss)} MiB`],
-  ['  after a device change: web anonymous', (r) => `${mib(r.afterRebuild.webAnon)} MiB`],
-  ['  after a device change: PSS over fresh', (r) => `${signed(r.afterRebuild.pss - r.five.pss)} MiB`],
-  ['  PSS every 600 operations', (r) => r.trend.map((pss) => mib(pss)).join(', ') + ' MiB'],
-  ['10 tracks, glowing cards: CPU', (r) => `${r.cpuTen.toFixed(1)} % of a core (${r.glowing} cards animating)`],
-  ['10 tracks, no card on screen: CPU', (r) => `${r.cpuTenNoGlow.toFixed(1)} % of a core`],
-  ['10 tracks, window closed to tray: CPU', (r) => `${r.cpuTenHidden.toFixed(1)} % of a core`],
+  ['idle: RSS / PSS of the tree', (r) => memoryOf(r.idle), (r, a) => `${ratio(r.idle.rss, a.idle.rss)} / ${ratio(r.idle.pss, a.idle.pss)}`],
+  ['idle: web process anonymous', (r) => `${mib(r.idle.webAnon)} MiB`, (r, a) => ratio(r.idle.webAnon, a.idle.webAnon)],
+  ['idle: CPU', (r) => pct(r.cpuIdle)],
   ['processes in the tree', (r) => String(r.idle.processes)],
 ];
-const width = Math.max(...rows.map(([label]) => label.length));
-const columns = results.map((r) => Math.max(r.title.length, ...rows.map(([, value]) => value(r).length)));
-console.log(['figure'.padEnd(width), ...results.map((r, i) => r.title.padEnd(columns[i]))].join(' | '));
-for (const [label, value] of rows) console.log([label.padEnd(width), ...results.map((r, i) => value(r).padEnd(columns[i]))].join(' | '));
-console.log(`(${RUNS} cold starts per setting; memory read ${SETTLE_MS / 1000} s after each change; CPU over 20 s; ` +
+// The program's own figures: [label, figure]
+const own = [
+  ['5-sound mix: RSS / PSS', (r) => memoryOf(r.five)],
+  ['5-sound mix: web process anonymous', (r) => `${mib(r.five.webAnon)} MiB`],
+  [`after ${OPS} operations, same mix: RSS / PSS`, (r) => `${memoryOf(r.afterHour)} (PSS ${ratio(r.afterHour.pss, r.five.pss)} the fresh mix's)`],
+  ['  web process anonymous', (r) => `${mib(r.afterHour.webAnon)} MiB`],
+  ['  PSS over the fresh mix', (r) => `${signed(r.afterHour.pss - r.five.pss)} MiB (${r.hourSeconds.toFixed(0)} s of operations)`],
+  ['  after a device change: RSS / PSS', (r) => `${memoryOf(r.afterRebuild)} (PSS ${ratio(r.afterRebuild.pss, r.five.pss)} the fresh mix's)`],
+  ['  after a device change: web anonymous', (r) => `${mib(r.afterRebuild.webAnon)} MiB`],
+  ['  PSS every 600 operations', (r) => r.trend.map((pss) => mib(pss)).join(', ') + ' MiB'],
+  ['10 tracks, glowing cards: CPU', (r) => `${pct(r.cpuTen)} (${r.glowing} cards animating)`],
+  ['10 tracks, no card on screen: CPU', (r) => pct(r.cpuTenNoGlow)],
+  ['10 tracks, window closed to tray: CPU', (r) => pct(r.cpuTenHidden)],
+];
+const print = (table) => {
+  const widths = table[0].map((_, column) => Math.max(...table.map((row) => (row[column] ?? '').length)));
+  for (const row of table) console.log(row.map((cell, column) => (cell ?? '').padEnd(widths[column])).join(' | ').trimEnd());
+};
+const envText = Object.keys(ENV).length ? ` (environment: ${options.env})` : '';
+console.log(`\nSonvale beside the empty window${envText}`);
+print([
+  ['figure', 'Sonvale', 'empty window', 'ratio', 'empty window, engine defaults', 'ratio'],
+  ...compared.map(([label, figure, both]) => [label, figure(program), figure(same), both?.(program, same), figure(defaults), both?.(program, defaults)]),
+]);
+console.log('\nSonvale playing');
+print([['figure', 'Sonvale'], ...own.map(([label, figure]) => [label, figure(program)])]);
+console.log(`(${RUNS} cold starts each; memory read ${SETTLE_MS / 1000} s after each change; CPU over ${CPU_MS / 1000} s; ` +
   `${OPS} operations as described at the top of this file; ${cpus().length} cores, load average ${loadavg().map((l) => l.toFixed(2)).join(' ')} at the end)`);

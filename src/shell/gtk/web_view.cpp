@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_config.hpp"
+#include "engine_settings.hpp"
 #include "schemes.hpp"
 
 namespace sonvale::gtk {
@@ -38,7 +39,7 @@ WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
   // An ephemeral data manager: the page keeps nothing of its own on disk; the app's
   // state lives in its store file.
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-  context_ = webkit_web_context_new_with_website_data_manager(data);
+  context_ = new_engine_context(data);
   g_object_unref(data);
   register_schemes(context_, *options_.document, options_.scope_root);
 
@@ -71,6 +72,7 @@ WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
   g_object_ref_sink(view_);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  apply_engine_settings(settings);
 #ifdef SONVALE_DEVTOOLS_ALLOWED
   // Test and debug builds only: the inspector's console reaches every command and store.
   webkit_settings_set_enable_developer_extras(settings, std::getenv("SONVALE_DEVTOOLS") != nullptr);

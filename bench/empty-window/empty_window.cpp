@@ -1,0 +1,43 @@
+// What the web engine costs on its own: a window of the program's size holding one web
+// view that shows a short HTML string, on an ephemeral context like the program's, with
+// the program's engine settings (or, given --engine-defaults, the engine's own).
+// Prints "loaded <ms since the epoch>" when the load finishes.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine_settings.hpp"
+
+namespace {
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  std::printf("loaded %lld\n", static_cast<long long>(g_get_real_time() / 1000));
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  const bool engine_defaults = argc > 1 && std::strcmp(argv[1], "--engine-defaults") == 0;
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+  WebKitWebContext* context = engine_defaults ? webkit_web_context_new_with_website_data_manager(data)
+                                              : sonvale::gtk::new_engine_context(data);
+  g_object_unref(data);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  if (!engine_defaults) sonvale::gtk::apply_engine_settings(webkit_web_view_get_settings(view));
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  webkit_web_view_load_html(view, "<!doctype html><title>empty</title><p>An empty window.</p>", nullptr);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
