@@ -306,7 +306,7 @@ async function measureProgram(tray) {
     await addSounds(page, TEN_NATURE.map((name) => ['自然', name]));
     await page.selectCategory('自然');
     results.glowing = await program.session.execute(
-      `return document.getAnimations().filter((a) => a.playState === 'running' && a.animationName === 'breathing-glow').length;`,
+      `return document.getAnimations().filter((a) => a.animationName === 'breathing-glow').length;`,
     );
     await sleep(3000);
     results.cpuTen = await cpuShare(program.pid, CPU_MS);

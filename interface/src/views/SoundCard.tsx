@@ -1,4 +1,6 @@
 import type { JSX } from 'preact';
+import { useEffect } from 'preact/hooks';
+import { paceGlows } from './glowPacer';
 
 export interface SoundCardProps {
   name: string;
@@ -15,9 +17,11 @@ export function SoundCard({ name, active, playing, onToggle }: SoundCardProps) {
     event.preventDefault();
     onToggle();
   };
+  const glowing = active && playing;
+  useEffect(() => (glowing ? paceGlows() : undefined), [glowing]);
   let className = 'soundCard';
   if (active) className += ' soundCardActive';
-  if (active && playing) className += ' soundCardPlaying';
+  if (glowing) className += ' soundCardPlaying';
   return (
     <div class={className} role="button" tabIndex={0} aria-pressed={active ? 'true' : 'false'} onClick={onToggle} onKeyDown={onKeyDown}>
       <div class="soundCardName">{name}</div>

@@ -45,6 +45,20 @@ const box = async (page: Page, selector: string) => {
 const style = (page: Page, selector: string, property: string) =>
   page.locator(selector).first().evaluate((el, name) => getComputedStyle(el).getPropertyValue(name), property);
 
+/** The RGBA pixels of a screenshot, decoded by the page. */
+const pixelsOf = (page: Page, png: Buffer) =>
+  page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d')!;
+    context.drawImage(image, 0, 0);
+    return { width: image.width, height: image.height, data: Array.from(context.getImageData(0, 0, image.width, image.height).data) };
+  }, png.toString('base64'));
+
 const BUSY_STATE = stateDocument(
   [
     { trackId: 't1', soundId: 'noise_white', volume: 0.35 },
@@ -128,21 +142,11 @@ describe('volume slider', () => {
   async function sliderRow(page: Page, index: number): Promise<number[][]> {
     const rect = await page.locator('.volumeSlider').nth(index).boundingBox();
     if (!rect) throw new Error('slider not drawn');
-    const png = await page.screenshot({ clip: rect });
-    return page.evaluate(async (base64) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${base64}`;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d')!;
-      context.drawImage(image, 0, 0);
-      const data = context.getImageData(0, Math.floor(image.height / 2), image.width, 1).data;
-      const row: number[][] = [];
-      for (let x = 0; x < image.width; x++) row.push([data[x * 4], data[x * 4 + 1], data[x * 4 + 2]]);
-      return row;
-    }, png.toString('base64'));
+    const { width, height, data } = await pixelsOf(page, await page.screenshot({ clip: rect }));
+    const middle = Math.floor(height / 2) * width * 4;
+    const row: number[][] = [];
+    for (let x = 0; x < width; x++) row.push(data.slice(middle + x * 4, middle + x * 4 + 3));
+    return row;
   }
 
   const near = (pixel: number[], colour: number[]) => pixel.every((value, i) => Math.abs(value - colour[i]) <= 6);
@@ -274,6 +278,61 @@ describe('motion', () => {
       expect(await style(page, '.soundGrid', 'animation-name')).toBe('none');
       expect(await style(page, '.soundCardPlaying', 'animation-name')).toBe('none');
       expect(await style(page, '.soundCardPlaying', 'box-shadow')).toContain('rgba(45, 212, 191, 0.22)');
+    });
+  });
+
+  test('the glow is drawn about ten times a second, each time where the running animation would be', async () => {
+    await withApp({ storedState: PLAYABLE }, async (page) => {
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.locator('.playButton').click();
+      await page.waitForSelector('.soundCardPlaying');
+      await page.waitForTimeout(300);
+      const seen = await page.evaluate(async () => {
+        const glow = () => document.getAnimations().find((a) => (a as CSSAnimation).animationName === 'breathing-glow')!;
+        const started = performance.now();
+        const first = Number(glow().currentTime);
+        const times = new Set<number>();
+        while (performance.now() - started < 1000) {
+          times.add(Number(glow().currentTime));
+          await new Promise((ok) => requestAnimationFrame(ok));
+        }
+        return { state: glow().playState, advanced: Number(glow().currentTime) - first, elapsed: performance.now() - started, frames: times.size };
+      });
+      expect(seen.state).toBe('paused');
+      expect(seen.frames).toBeGreaterThanOrEqual(6);
+      expect(seen.frames).toBeLessThanOrEqual(13);
+      expect(Math.abs(seen.advanced - seen.elapsed)).toBeLessThan(250);
+    });
+  });
+
+  // The glow's two states as the card's own shadow would draw them.
+  test.each([
+    ['at rest', 0, '0 0 8px 2px var(--primary-color-glow), 0 0 0 2px var(--primary-color)'],
+    ['at its brightest', 1000, '0 0 20px 6px var(--primary-color-glow), 0 0 0 2px var(--primary-color-light)'],
+  ])('the breathing glow %s looks as the shadow that defines it', async (_state, time, shadow) => {
+    await withApp({ storedState: PLAYABLE }, async (page) => {
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.locator('.playButton').click();
+      await page.waitForSelector('.soundCardPlaying');
+      await page.waitForTimeout(400);
+      const card = await box(page, '.soundCardPlaying');
+      const clip = { x: card.x - 30, y: card.y - 30, width: card.width + 60, height: card.height + 60 };
+      await page.evaluate((at) => {
+        for (const animation of document.getAnimations() as CSSAnimation[]) {
+          if (animation.animationName !== 'breathing-glow') continue;
+          animation.pause();
+          animation.currentTime = at;
+        }
+      }, time);
+      const glowing = await page.screenshot({ clip });
+      await page.addStyleTag({ content: `.soundGrid .soundCardPlaying { animation: none !important; box-shadow: ${shadow} !important; }` });
+      const written = await page.screenshot({ clip });
+      const [a, b] = [(await pixelsOf(page, glowing)).data, (await pixelsOf(page, written)).data];
+      let differing = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2])) > 3) differing++;
+      }
+      expect(differing).toBeLessThanOrEqual(Math.ceil(clip.width * clip.height * 0.01));
     });
   });
 
