@@ -125,6 +125,11 @@ export async function closeUntilHidden(title = WINDOW_TITLE, timeout = 10_000) {
   }
 }
 
+/** What the window shows on the screen, as a base64 PNG. */
+export function windowShot(title = WINDOW_TITLE) {
+  return execFileSync('/usr/bin/python3', [X11_TOOL, 'shot', title], { maxBuffer: 64 << 20 }).toString();
+}
+
 export function isAlive(pid) {
   try {
     process.kill(pid, 0);

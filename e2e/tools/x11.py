@@ -4,8 +4,12 @@
   x11.py find TITLE        prints "ID WIDTH HEIGHT MAPPED" of the top-level window with that title
   x11.py close TITLE       asks that window to close (WM_DELETE_WINDOW), as a title-bar button does
   x11.py iconify TITLE     asks for it to be minimised (WM_CHANGE_STATE IconicState)
+  x11.py shot TITLE        prints what the window shows on the screen, as a base64 PNG
 """
+import base64
+import struct
 import sys
+import zlib
 
 from Xlib import X, Xatom, display, protocol
 
@@ -34,6 +38,29 @@ def find(d, title):
     return None
 
 
+def png(width, height, rows):
+    """An 8-bit RGB PNG of the rows (each `width` RGB pixels), unfiltered."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    pixels = b"".join(b"\x00" + row for row in rows)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels)) + chunk(b"IEND", b"")
+
+
+def shot(window):
+    geometry = window.get_geometry()
+    width, height = geometry.width, geometry.height
+    image = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+    stride = len(image.data) // height
+    rows = []
+    for y in range(height):
+        line = image.data[y * stride:y * stride + width * 4]  # B, G, R, unused
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+        rows.append(bytes(rgb))
+    return png(width, height, rows)
+
+
 def main():
     command, title = sys.argv[1], sys.argv[2]
     d = display.Display()
@@ -51,6 +78,8 @@ def main():
         event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
         d.flush()
+    elif command == "shot":
+        sys.stdout.write(base64.b64encode(shot(window)).decode("ascii"))
     elif command == "iconify":
         change = d.intern_atom("WM_CHANGE_STATE")
         event = protocol.event.ClientMessage(window=window, client_type=change, data=(32, [3, 0, 0, 0, 0]))

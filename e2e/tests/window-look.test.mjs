@@ -1,0 +1,126 @@
+// The window's look as the screen shows it, with the engine settings the program runs
+// with: what the window shows after the page's own updates (blurred backdrops, the
+// dialog's overlay, glowing cards) is what a full repaint draws, and the breathing glow
+// at rest and at its brightest looks as the card's shadows that define it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { windowShot } from '../lib/app.mjs';
+import { launchProgram } from '../lib/program.mjs';
+import { WindowPage } from '../lib/window-page.mjs';
+
+// Compares two base64 PNGs over a rectangle, inside the page (it has the decoders):
+// the largest channel difference, how many pixels differ by more than `threshold`, and
+// how many colours the first shows.
+const COMPARE = `
+  const [first, second, rect, threshold] = args;
+  const pixels = async (base64) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + base64;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return context.getImageData(rect.x, rect.y, rect.width, rect.height).data;
+  };
+  const [a, b] = [await pixels(first), await pixels(second)];
+  let max = 0;
+  let over = 0;
+  const colours = new Set();
+  for (let i = 0; i < a.length; i += 4) {
+    colours.add((a[i] << 16) | (a[i + 1] << 8) | a[i + 2]);
+    const difference = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+    max = Math.max(max, difference);
+    if (difference > threshold) over++;
+  }
+  return { max, over, pixels: a.length / 4, colours: colours.size };`;
+
+// Holds every breathing glow at `time` ms into its cycle, then lets a frame be drawn.
+const FREEZE_GLOW = `
+  const [time] = args;
+  for (const animation of document.getAnimations()) {
+    if (animation.animationName !== 'breathing-glow') continue;
+    animation.pause();
+    animation.currentTime = time;
+  }
+  await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+  await new Promise((ok) => setTimeout(ok, 300));`;
+
+const settle = () => new Promise((ok) => setTimeout(ok, 600));
+
+let program;
+let page;
+
+before(async () => {
+  program = await launchProgram();
+  page = new WindowPage(program.session);
+});
+
+after(async () => {
+  await program?.stop();
+});
+
+// Makes the engine paint the whole page anew.
+const REPAINT = `
+  const frame = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+  document.documentElement.style.opacity = '0.99';
+  await frame();
+  document.documentElement.style.opacity = '';
+  await frame();
+  await new Promise((ok) => setTimeout(ok, 300));`;
+
+async function compareWithFullRepaint(what) {
+  const drawn = windowShot();
+  await program.session.execute(REPAINT);
+  const repainted = windowShot();
+  const rect = { x: 0, y: 0, width: 800, height: 600 };
+  const { max, over, pixels, colours } = await program.session.execute(COMPARE, drawn, repainted, rect, 8);
+  assert.ok(colours > 200, `${what}: the window shows only ${colours} colours`);
+  assert.ok(over <= pixels * 0.001, `${what}: ${over} of ${pixels} pixels differ from a full repaint (largest difference ${max})`);
+}
+
+test('the window shows what a full repaint draws: banner, glowing cards and the dialog', async () => {
+  await page.waitFor((view) => view.cards.length > 0, { what: 'the sound grid' });
+  await settle();
+  await compareWithFullRepaint('at start, with the sound-library banner');
+
+  await page.selectCategory('噪声');
+  await page.clickSound('白噪声');
+  await page.clickSound('粉噪声');
+  await page.waitFor((view) => view.playButton === '暂停', { what: 'the mix to play' });
+  await page.selectCategory('噪声'); // the pointer leaves the cards
+  await program.session.execute(FREEZE_GLOW, 700);
+  await compareWithFullRepaint('two cards glowing');
+
+  await page.click('.mixerSectionAction', '保存');
+  await page.element('.dialogInput');
+  await settle();
+  await compareWithFullRepaint('the save dialog over the window');
+  await page.click('.dialogButton', '取消');
+});
+
+test('the glow at rest and at its brightest looks as the shadows that define it', async () => {
+  await page.selectCategory('噪声');
+  await page.waitFor((view) => view.playButton === '暂停', { what: 'the mix to play' });
+  const card = await program.session.execute(`
+    const rect = document.querySelector('.soundCardPlaying').getBoundingClientRect();
+    return { x: Math.round(rect.x) - 30, y: Math.round(rect.y) - 30, width: Math.round(rect.width) + 60, height: Math.round(rect.height) + 60 };`);
+  for (const [state, time, shadow] of [
+    ['at rest', 0, '0 0 8px 2px var(--primary-color-glow), 0 0 0 2px var(--primary-color)'],
+    ['at its brightest', 1000, '0 0 20px 6px var(--primary-color-glow), 0 0 0 2px var(--primary-color-light)'],
+  ]) {
+    await program.session.execute(FREEZE_GLOW, time);
+    const glowing = windowShot();
+    await program.session.execute(`
+      const style = document.createElement('style');
+      style.id = 'written-out-shadow';
+      style.textContent = '.soundGrid .soundCardPlaying { animation: none !important; box-shadow: ' + args[0] + ' !important; }';
+      document.head.append(style);
+      await new Promise((ok) => setTimeout(ok, 300));`, shadow);
+    const written = windowShot();
+    await program.session.execute(`document.getElementById('written-out-shadow').remove();`);
+    const { max, over, pixels } = await program.session.execute(COMPARE, glowing, written, card, 3);
+    assert.ok(over <= pixels * 0.01, `${state}: ${over} of ${pixels} pixels differ by more than 3 (largest ${max})`);
+  }
+});
