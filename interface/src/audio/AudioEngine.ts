@@ -1,4 +1,5 @@
 import type { SoundDefinition } from '../catalogue';
+import { releaseAudioBuffers } from './bufferCache';
 import { clampVolume } from './clampVolume';
 import { buildSourceGraph } from './sourceGraph';
 import { newTrackId } from './trackId';
@@ -114,7 +115,7 @@ export class AudioEngine {
     if (!context || !master) throw new Error('Audio engine not ready. Call ensureReady() first.');
 
     const trackId = options.trackId ?? newTrackId();
-    this.removeTrack(trackId);
+    const replaced = this.tearDown(trackId);
 
     const gain = context.createGain();
     gain.gain.value = clampVolume(options.volume ?? sound.defaultVolume);
@@ -132,14 +133,20 @@ export class AudioEngine {
 
     // Another add under the same id may have finished while this one loaded; the later
     // one wins, and the earlier graph is torn down instead of sounding on unreachable.
-    this.removeTrack(trackId);
+    const raced = this.tearDown(trackId);
     this.trackNodes.set(trackId, { gain, sources: graph.sources, nodes: graph.nodes });
+    if (replaced || raced) this.releaseUnusedBuffers();
     return { trackId, soundId: sound.id, name: sound.name, volume: gain.gain.value };
   }
 
   removeTrack(trackId: string): void {
+    if (this.tearDown(trackId)) this.releaseUnusedBuffers();
+  }
+
+  /** Stops and disconnects a track's graph; whether there was one. */
+  private tearDown(trackId: string): boolean {
     const track = this.trackNodes.get(trackId);
-    if (!track) return;
+    if (!track) return false;
     for (const source of track.sources) {
       quietly(() => source.stop());
       quietly(() => source.disconnect());
@@ -147,6 +154,20 @@ export class AudioEngine {
     for (const node of track.nodes) quietly(() => node.disconnect());
     quietly(() => track.gain.disconnect());
     this.trackNodes.delete(trackId);
+    return true;
+  }
+
+  /** Decoded recordings stay only while a track plays them: a removed sound's go. */
+  private releaseUnusedBuffers(): void {
+    if (!this.audioContext) return;
+    const inUse = new Set<AudioBuffer>();
+    for (const track of this.trackNodes.values()) {
+      for (const source of track.sources) {
+        const buffer = 'buffer' in source ? (source as AudioBufferSourceNode).buffer : null;
+        if (buffer) inUse.add(buffer);
+      }
+    }
+    releaseAudioBuffers(this.audioContext, inUse);
   }
 
   setTrackVolume(trackId: string, volume: number): void {
@@ -156,10 +177,11 @@ export class AudioEngine {
 
   /** Removes every track and closes the context, which releases the audio device. */
   async dispose(): Promise<void> {
-    for (const trackId of [...this.trackNodes.keys()]) this.removeTrack(trackId);
+    for (const trackId of [...this.trackNodes.keys()]) this.tearDown(trackId);
     const context = this.audioContext;
     this.audioContext = null;
     this.globalGain = null;
+    if (context) releaseAudioBuffers(context);
     if (context && 'close' in context) await ignoringFailure(() => context.close());
   }
 }

@@ -32,6 +32,8 @@ export class EngineSync {
   /** True once the current engine holds every track of the mix; false while a rebuild runs. */
   hasTracks = false;
   private readonly given = new WeakMap<MixerEngine, Set<string>>();
+  /** Runs once, when an engine first opens its audio context. */
+  onFirstContext: (() => void) | null = null;
 
   constructor(
     private readonly createEngine: () => MixerEngine,
@@ -52,6 +54,8 @@ export class EngineSync {
     const engine = this.engine;
     try {
       await engine.ensureReady();
+      this.onFirstContext?.();
+      this.onFirstContext = null;
       engine.setGlobalVolume(this.mix.masterGain());
       await this.bringInStep(engine);
     } catch (error) {

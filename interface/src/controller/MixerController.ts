@@ -6,7 +6,7 @@ import { systemClock, type Clock } from './clock';
 import type { MixerEngine } from './EngineSync';
 import { desktopHost, type HostApi } from './hostApi';
 import { Mix } from './Mix';
-import { defaultPageEvents, listenToPage, type PageEvents } from './pageEvents';
+import { defaultPageEvents, listenToDevices, listenToPage, type PageEvents } from './pageEvents';
 import { PresetList } from './PresetList';
 import { SleepTimer } from './SleepTimer';
 import { SoundLibrary } from './SoundLibrary';
@@ -136,10 +136,9 @@ export class MixerController {
     // No audio context exists until the engine is first primed.
     this.mix.sync.replaceEngine();
     if (this.inHost) this.library.start(this.cleanups);
-    listenToPage(this.pageEvents, this.cleanups, {
-      devicesChanged: () => this.mix.rebuild.afterDeviceChange(),
-      returned: () => this.mix.resumeOnReturn(),
-    });
+    listenToPage(this.pageEvents, this.cleanups, () => this.mix.resumeOnReturn());
+    this.mix.sync.onFirstContext = () =>
+      listenToDevices(this.pageEvents, this.cleanups, () => this.mix.rebuild.afterDeviceChange());
     void this.restoreState();
     if (this.inHost) this.tray.start();
     this.changed();

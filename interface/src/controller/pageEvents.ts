@@ -15,21 +15,25 @@ export function defaultPageEvents(): PageEvents {
   };
 }
 
-/** Calls `devicesChanged` on a change of audio devices, `returned` when the window comes back. */
-export function listenToPage(
-  page: PageEvents,
-  cleanups: Cleanups,
-  handlers: { devicesChanged(): void; returned(): void },
-): void {
-  const { window: win, document: doc, mediaDevices } = page;
-  const on = (target: EventTarget | null | undefined, type: string, handler: () => void) => {
-    if (!target) return;
-    target.addEventListener(type, handler);
-    cleanups.add(() => target.removeEventListener(type, handler));
-  };
-  on(mediaDevices, 'devicechange', () => handlers.devicesChanged());
-  on(win, 'focus', () => handlers.returned());
-  on(doc, 'visibilitychange', () => {
-    if (doc?.visibilityState === 'visible') handlers.returned();
+function on(cleanups: Cleanups, target: EventTarget | null | undefined, type: string, handler: () => void): void {
+  if (!target) return;
+  target.addEventListener(type, handler);
+  cleanups.add(() => target.removeEventListener(type, handler));
+}
+
+/** Calls `returned` when the window comes back. */
+export function listenToPage(page: PageEvents, cleanups: Cleanups, returned: () => void): void {
+  const { window: win, document: doc } = page;
+  on(cleanups, win, 'focus', returned);
+  on(cleanups, doc, 'visibilitychange', () => {
+    if (doc?.visibilityState === 'visible') returned();
   });
+}
+
+/**
+ * Calls `devicesChanged` on a change of audio devices. Listening starts the platform's
+ * media framework, so the controller listens only once an engine holds the mix.
+ */
+export function listenToDevices(page: PageEvents, cleanups: Cleanups, devicesChanged: () => void): void {
+  on(cleanups, page.mediaDevices, 'devicechange', devicesChanged);
 }

@@ -89,6 +89,34 @@ describe('a recorded sound', () => {
     await page.close();
   });
 
+  it('is let go once no track plays it: adding it again decodes anew without fetching', async () => {
+    const page = await harness.open();
+    await countLoads(page);
+    const seen = await page.evaluate(async (rate) => {
+      const kit = window.SonvaleAudio;
+      const counts = () => ({ ...(window as unknown as { loads: { fetches: number; decodes: number } }).loads });
+      const seen: { fetches: number; decodes: number }[] = [];
+      await kit.renderEngine(0.1, rate, async (engine) => {
+        await engine.ensureReady();
+        await engine.addTrack('nature_river', { trackId: 'one' });
+        await engine.addTrack('nature_river', { trackId: 'two' });
+        engine.removeTrack('one');
+        await engine.addTrack('nature_river', { trackId: 'three' }); // "two" still plays it
+        seen.push(counts());
+        engine.removeTrack('two');
+        engine.removeTrack('three');
+        await engine.addTrack('nature_river', { trackId: 'four' });
+        seen.push(counts());
+      });
+      return seen;
+    }, RATE);
+    expect(seen).toEqual([
+      { fetches: 1, decodes: 1 },
+      { fetches: 1, decodes: 2 },
+    ]);
+    await page.close();
+  });
+
   it.each([
     ['a bad status', (route: Route) => route.fulfill({ status: 500, body: 'no' }), `Failed to load audio: ${RIVER} (500)`],
     ['bytes that are no audio', (route: Route) => route.fulfill({ status: 200, body: 'not an mp3 at all' }), ''],

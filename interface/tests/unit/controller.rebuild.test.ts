@@ -24,6 +24,17 @@ function deviceChange(h: { page: { mediaDevices: EventTarget } }): void {
 }
 
 describe('rebuilding after a device change', () => {
+  it('listens for device changes only once an engine has opened its context, and once', async () => {
+    const h = await startController({ file: twoTracks });
+    const added = vi.spyOn(h.page.mediaDevices, 'addEventListener');
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(added).not.toHaveBeenCalled();
+    await h.controller.setMixPlaying(true);
+    await h.controller.setMixPlaying(false);
+    await h.controller.setMixPlaying(true);
+    expect(added.mock.calls.map(([type]) => type)).toEqual(['devicechange']);
+  });
+
   it('does nothing before the engine was primed, or with an empty mix', async () => {
     const h = await startController({ file: twoTracks });
     deviceChange(h);
