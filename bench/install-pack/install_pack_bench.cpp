@@ -8,48 +8,19 @@
 #include <cstdio>
 #include <variant>
 
-#include "event_bus.hpp"
-#include "shell.hpp"
+#include "fake_shell.hpp"
 #include "sound_pack_installer.hpp"
-
-namespace {
-
-class BenchWindow : public sonvale::Window {
- public:
-  std::optional<bool> is_visible() const override { return true; }
-  std::optional<bool> is_minimised() const override { return false; }
-  void show() override {}
-  void hide() override {}
-  void unminimise() override {}
-  void focus() override {}
-};
-
-// A window "main" exists, so progress reports are made and emitted as in the program.
-class BenchShell : public sonvale::Shell {
- public:
-  explicit BenchShell(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
-  sonvale::Window* window(std::string_view label) override { return label == "main" ? &window_ : nullptr; }
-  sonvale::EventBus& events() override { return events_; }
-  std::optional<std::filesystem::path> app_data_dir() const override { return data_dir_; }
-  void exit(int) override {}
-  void run_on_main(std::function<void()> task) override { task(); }
-
- private:
-  std::filesystem::path data_dir_;
-  BenchWindow window_;
-  sonvale::EventBus events_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s URL CA_FILE DATA_DIR\n", argv[0]);
     return 2;
   }
-  BenchShell shell(argv[3]);
+  // A window "main" exists, so progress reports are made and emitted as in the program.
+  sonvale::testing::FakeShell shell(argv[3]);
   const auto started = std::chrono::steady_clock::now();
-  // The report with "done" marks the end of the download; unpacking follows it.
+  // The report with "done" marks the end of the download; unpacking follows it. This
+  // sink takes the place of the shell's record of page events, which would only grow.
   auto downloaded = started;
   shell.events().set_page_sink([&downloaded](const std::string&, const std::string& payload) {
     if (payload.find("\"done\":true") != std::string::npos) downloaded = std::chrono::steady_clock::now();

@@ -21,6 +21,17 @@ export function makeHome() {
   return home;
 }
 
+/** The environment of a program isolated in `home` (made by makeHome). */
+export function homeEnv(home) {
+  return {
+    HOME: home,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    NO_AT_BRIDGE: '1',
+  };
+}
+
 /** The program's data directory inside a home made by makeHome. */
 export function dataDirOf(home) {
   return join(home, 'data', 'org.sonvale.Sonvale');
@@ -62,15 +73,7 @@ export async function startApp({ home = makeHome(), env = {} } = {}) {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CONFIG_HOME: join(home, 'config'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      NO_AT_BRIDGE: '1',
-      ...env,
-    },
+    env: { ...process.env, ...homeEnv(home), ...env },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   await waitForDriver(base, driver);

@@ -4,8 +4,7 @@
 // tray can be checked for exit code 0.
 import { execFileSync, spawn } from 'node:child_process';
 import { connect } from 'node:net';
-import { join } from 'node:path';
-import { APP_BINARY, dataDirOf, freePort, makeHome } from './app.mjs';
+import { APP_BINARY, dataDirOf, freePort, homeEnv, makeHome } from './app.mjs';
 import { WebDriverSession } from './webdriver.mjs';
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -28,17 +27,6 @@ async function waitUntil(probe, what, timeout = 15_000) {
     await sleep(50);
   }
   throw new Error(`timed out waiting for ${what}`);
-}
-
-/** The environment of a program isolated in `home` (made by makeHome). */
-export function homeEnv(home) {
-  return {
-    HOME: home,
-    XDG_DATA_HOME: join(home, 'data'),
-    XDG_CONFIG_HOME: join(home, 'config'),
-    XDG_CACHE_HOME: join(home, 'cache'),
-    NO_AT_BRIDGE: '1',
-  };
 }
 
 /**

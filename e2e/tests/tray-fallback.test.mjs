@@ -5,8 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { join } from 'node:path';
-import { APP_BINARY, makeHome, findWindow, closeUntilHidden } from '../lib/app.mjs';
+import { APP_BINARY, makeHome, homeEnv, findWindow, closeUntilHidden } from '../lib/app.mjs';
 import { startAgain } from '../lib/program.mjs';
 import { SniDesktop, XembedTray, eventually } from '../tools/tray-desktop.mjs';
 
@@ -20,14 +19,7 @@ before(async () => {
   xembed = await XembedTray.start();
   home = makeHome();
   program = spawn(APP_BINARY, [], {
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CONFIG_HOME: join(home, 'config'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      NO_AT_BRIDGE: '1',
-    },
+    env: { ...process.env, ...homeEnv(home) },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   exited = new Promise((ok) => program.once('exit', (code, signal) => ok({ code, signal })));

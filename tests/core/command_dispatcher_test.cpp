@@ -5,22 +5,15 @@
 #include <future>
 #include <thread>
 
-#include "shell.hpp"
+#include "fake_shell.hpp"
 
 using namespace sonvale;
+using sonvale::testing::FakeShell;
 
 namespace {
 
-struct NullShell : Shell {
-  Window* window(std::string_view) override { return nullptr; }
-  EventBus& events() override { throw std::logic_error("unused"); }
-  std::optional<std::filesystem::path> app_data_dir() const override { return std::nullopt; }
-  void exit(int) override {}
-  void run_on_main(std::function<void()>) override {}
-};
-
 CommandResult call(CommandDispatcher& commands, const std::string& name) {
-  NullShell shell;
+  FakeShell shell;
   std::promise<CommandResult> answer;
   commands.dispatch(name, shell, [&](CommandResult result) { answer.set_value(std::move(result)); });
   return answer.get_future().get();
@@ -70,7 +63,7 @@ TEST(CommandDispatcher, ASlowCommandDoesNotHoldUpAnother) {
     return nullptr;
   });
   commands.add("fast", [](Shell&) -> CommandResult { return 1; });
-  NullShell shell;
+  FakeShell shell;
   std::promise<void> slow_done;
   commands.dispatch("slow", shell, [&](CommandResult) { slow_done.set_value(); });
   EXPECT_TRUE(std::holds_alternative<nlohmann::ordered_json>(call(commands, "fast")));

@@ -6,37 +6,26 @@
 #include <thread>
 
 #include "command_dispatcher.hpp"
-#include "event_bus.hpp"
+#include "fake_shell.hpp"
 #include "json_store.hpp"
-#include "shell.hpp"
 #include "test_dir.hpp"
 
 using namespace sonvale;
+using sonvale::testing::FakeShell;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct FakeShell : Shell {
-  EventBus bus;
-  std::optional<std::filesystem::path> dir;
-  Window* window(std::string_view) override { return nullptr; }
-  EventBus& events() override { return bus; }
-  std::optional<std::filesystem::path> app_data_dir() const override { return dir; }
-  void exit(int) override {}
-  void run_on_main(std::function<void()> task) override { task(); }
-};
-
 class PageBridgeTest : public ::testing::Test {
  protected:
   TestDir tmp;
-  FakeShell shell;
+  FakeShell shell{tmp.path};
   CommandDispatcher commands;
   StoreRegistry stores{tmp.path};
   std::vector<std::string> opened;
   PageBridge bridge{shell, commands, stores, [this](const std::string& url) { opened.push_back(url); }};
 
   void SetUp() override {
-    shell.dir = tmp.path;
     commands.add("sounds_status", [](Shell&) -> CommandResult { return Json{{"installed", true}}; });
   }
 
@@ -93,13 +82,13 @@ TEST_F(PageBridgeTest, PathsAndLinks) {
   EXPECT_EQ(request(R"({"kind":"facility","id":3,"op":"opener.open","args":{"url":"https://example.org"}})")["ok"], true);
   EXPECT_EQ(request(R"({"kind":"facility","id":4,"op":"opener.open","args":{"url":"file:///etc/passwd"}})")["ok"], false);
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org"});
-  shell.dir.reset();
+  shell.data_dir.reset();
   EXPECT_EQ(request(R"({"kind":"facility","id":5,"op":"path.appDataDir","args":{}})")["error"], "unknown path");
 }
 
 TEST_F(PageBridgeTest, PageEventsReachHostListenersAndMalformedMessagesAreDropped) {
   std::promise<std::string> got;
-  shell.bus.listen("ui://volume", [&](const std::string& payload) { got.set_value(payload); });
+  shell.events().listen("ui://volume", [&](const std::string& payload) { got.set_value(payload); });
   bool answered = false;
   for (const char* junk : {"", "[]", R"({"kind":5})", R"({"kind":"emit"})", R"({"kind":"other","id":1})"})
     bridge.handle(junk, [&](std::string) { answered = true; });

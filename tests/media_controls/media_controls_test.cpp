@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "fake_tray.hpp"
+#include "fake_shell.hpp"
 #include "tray_contract.hpp"
 
 namespace sonvale::testing {
@@ -143,7 +143,7 @@ TEST_F(MediaControlsTest, RequestsTravelAsTheTrayEvents) {
 }
 
 TEST(MediaControlsWithoutWindow, SendNothingToTheInterface) {
-  FakeShell shell(/*has_main_window=*/false);
+  FakeShell shell(std::nullopt, /*has_main_window=*/false);
   auto record = std::make_shared<FakeMediaBackend::Record>();
   MediaControls controls(shell, std::make_unique<FakeMediaBackend>(record), nullptr);
   controls.publish();

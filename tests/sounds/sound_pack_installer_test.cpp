@@ -11,6 +11,7 @@
 #include "https_test_server.hpp"
 #include "run_process.hpp"
 #include "temp_dir.hpp"
+#include "tray_contract.hpp"
 
 namespace sonvale {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(SoundPackInstaller, InstallsThePackAndReportsTheEnd) {
   EXPECT_EQ(read_file(data_dir_ / "sounds" / "nature" / "river.mp3"), "river");
   EXPECT_EQ(read_file(data_dir_ / "sounds" / "alarm.mp3"), "alarm");
   const auto size = std::to_string(fs::file_size(pack));
-  const std::vector<std::string> reports = shell.progress_reports();
+  const std::vector<std::string> reports = shell.payloads_sent(kSoundsDownloadProgress);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], R"({"downloaded_bytes":)" + size + R"(,"total_bytes":)" + size + R"(,"bytes_per_sec":0.0,"done":true})");
 }
@@ -222,7 +223,7 @@ TEST_F(SoundPackInstaller, WithoutTheMainWindowInstallsSilently) {
   serve_pack("quiet.zip", {{"sounds/silence.wav", "RIFF"}});
   FakeShell shell(data_dir_, /*has_main_window=*/false);
   EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/quiet.zip"))), status_text(true));
-  EXPECT_TRUE(shell.progress_reports().empty());
+  EXPECT_TRUE(shell.payloads_sent(kSoundsDownloadProgress).empty());
 }
 
 TEST_F(SoundPackInstaller, DemoPackGivesTheWholeLibrary) {

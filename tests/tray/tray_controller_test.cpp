@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "fake_shell.hpp"
 #include "fake_tray.hpp"
 #include "tray_texts.hpp"
 
@@ -20,7 +21,7 @@ const char* kTwoPresets = R"({"presets":[{"id":"a","name":"晨雾"},{"id":"b","n
 class TrayTest : public ::testing::Test {
  protected:
   void build(bool with_window = true) {
-    shell_ = std::make_unique<FakeShell>(with_window);
+    shell_ = std::make_unique<FakeShell>(std::nullopt, with_window);
     configure_window(shell_->main_window);
     tray_ = std::make_unique<Tray>(*shell_, std::make_unique<FakeTrayBackend>(record_));
     tray_->build(TrayIconSpec{tray_text::kTrayId, {}, RgbaImage{1, 1, {0, 0, 0, 0}}, ""});
