@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "fake_shell.hpp"
-#include "sound_pack_installer.hpp"
+#include "sounds/sound_pack_installer.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

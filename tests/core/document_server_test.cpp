@@ -1,4 +1,4 @@
-#include "document_server.hpp"
+#include "serving/document_server.hpp"
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "event_bus.hpp"
+#include "bridge/event_bus.hpp"
 
 #include <gtest/gtest.h>
 

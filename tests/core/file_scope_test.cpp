@@ -1,4 +1,4 @@
-#include "file_scope.hpp"
+#include "serving/file_scope.hpp"
 
 #include <gtest/gtest.h>
 

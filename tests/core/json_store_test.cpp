@@ -1,4 +1,4 @@
-#include "json_store.hpp"
+#include "storage/json_store.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

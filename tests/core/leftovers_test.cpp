@@ -1,4 +1,4 @@
-#include "leftovers.hpp"
+#include "app/leftovers.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,13 +1,13 @@
-#include "page_bridge.hpp"
+#include "bridge/page_bridge.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <thread>
 
-#include "command_dispatcher.hpp"
+#include "bridge/command_dispatcher.hpp"
 #include "fake_shell.hpp"
-#include "json_store.hpp"
+#include "storage/json_store.hpp"
 #include "test_dir.hpp"
 
 using namespace sonvale;

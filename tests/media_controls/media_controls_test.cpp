@@ -1,13 +1,13 @@
 // What the desktop's media controls show of the interface state, and what their
 // requests send to the interface.
-#include "media_controls.hpp"
+#include "media_controls/media_controls.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "bridge/tray_contract.hpp"
 #include "fake_shell.hpp"
-#include "tray_contract.hpp"
 
 namespace sonvale::testing {
 namespace {

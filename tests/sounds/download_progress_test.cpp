@@ -1,4 +1,4 @@
-#include "download_progress.hpp"
+#include "sounds/download_progress.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "http_reason_phrase.hpp"
+#include "sounds/http_reason_phrase.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pack_buffer.hpp"
+#include "sounds/pack_buffer.hpp"
 
 #include <gtest/gtest.h>
 

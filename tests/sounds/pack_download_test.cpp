@@ -1,4 +1,4 @@
-#include "pack_download.hpp"
+#include "sounds/pack_download.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "sound_commands.hpp"
+#include "sounds/sound_commands.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 
-#include "command_dispatcher.hpp"
+#include "bridge/command_dispatcher.hpp"
 #include "fake_shell.hpp"
 #include "temp_dir.hpp"
 

@@ -1,4 +1,4 @@
-#include "sound_pack_installer.hpp"
+#include "sounds/sound_pack_installer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <memory>
 #include <sstream>
 
+#include "bridge/tray_contract.hpp"
 #include "child_run.hpp"
 #include "fake_shell.hpp"
 #include "https_test_server.hpp"
 #include "run_process.hpp"
 #include "temp_dir.hpp"
-#include "tray_contract.hpp"
 
 namespace sonvale {
 namespace {

@@ -1,4 +1,4 @@
-#include "sounds_status.hpp"
+#include "sounds/sounds_status.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "event_bus.hpp"
+#include "bridge/event_bus.hpp"
 #include "shell.hpp"
 
 namespace sonvale::testing {

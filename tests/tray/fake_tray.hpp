@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tray_backend.hpp"
+#include "tray/tray_backend.hpp"
 
 namespace sonvale::testing {
 

@@ -1,4 +1,4 @@
-#include "preset_item_id.hpp"
+#include "tray/preset_item_id.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tray's product logic against a fake backend: menu texts, the host's copy of the
 // interface state, what each choice sends to the interface, and the window item.
-#include "tray_controller.hpp"
+#include "tray/tray_controller.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "fake_shell.hpp"
 #include "fake_tray.hpp"
-#include "tray_texts.hpp"
+#include "tray/tray_texts.hpp"
 
 namespace sonvale::testing {
 namespace {

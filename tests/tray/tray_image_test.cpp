@@ -1,4 +1,4 @@
-#include "tray_image.hpp"
+#include "tray/tray_image.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media_controls.hpp"
+#include "media_controls/media_controls.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "tray_contract.hpp"
+#include "bridge/tray_contract.hpp"
 
 namespace sonvale {
 namespace {

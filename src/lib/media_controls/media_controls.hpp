@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "event_bus.hpp"
-#include "media_controls_backend.hpp"
+#include "bridge/event_bus.hpp"
+#include "media_controls/media_controls_backend.hpp"
 #include "shell.hpp"
 
 namespace sonvale {

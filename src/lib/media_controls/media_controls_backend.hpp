@@ -4,7 +4,7 @@
 // passes every request on.
 #include <functional>
 
-#include "media_view.hpp"
+#include "media_controls/media_view.hpp"
 
 namespace sonvale {
 

@@ -1,4 +1,4 @@
-#include "media_view.hpp"
+#include "media_controls/media_view.hpp"
 
 #include <algorithm>
 

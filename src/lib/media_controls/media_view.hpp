@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tray_contract.hpp"
+#include "bridge/tray_contract.hpp"
 
 namespace sonvale {
 

@@ -1,4 +1,4 @@
-#include "pack_download.hpp"
+#include "sounds/pack_download.hpp"
 
 #include <curl/curl.h>
 
@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "http_reason_phrase.hpp"
 #include "sonvale/zip/size_text.hpp"
+#include "sounds/http_reason_phrase.hpp"
 
 namespace sonvale {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "download_progress.hpp"
-#include "pack_buffer.hpp"
+#include "sounds/download_progress.hpp"
+#include "sounds/pack_buffer.hpp"
 
 namespace sonvale {
 

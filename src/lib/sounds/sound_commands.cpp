@@ -1,10 +1,10 @@
-#include "sound_commands.hpp"
+#include "sounds/sound_commands.hpp"
 
-#include "app_config.hpp"
-#include "../command_dispatcher.hpp"
-#include "sound_pack_config.hpp"
-#include "sound_pack_installer.hpp"
-#include "sounds_status.hpp"
+#include "app/app_config.hpp"
+#include "bridge/command_dispatcher.hpp"
+#include "sounds/sound_pack_config.hpp"
+#include "sounds/sound_pack_installer.hpp"
+#include "sounds/sounds_status.hpp"
 
 namespace sonvale {
 

@@ -1,12 +1,12 @@
-#include "sound_pack_installer.hpp"
+#include "sounds/sound_pack_installer.hpp"
 
-#include "app_config.hpp"
-#include "../event_bus.hpp"
-#include "../json_store.hpp"
-#include "../shell.hpp"
-#include "../tray_contract.hpp"
+#include "app/app_config.hpp"
+#include "bridge/event_bus.hpp"
+#include "bridge/tray_contract.hpp"
+#include "shell.hpp"
 #include "sonvale/zip/unpack.hpp"
-#include "sounds_status.hpp"
+#include "sounds/sounds_status.hpp"
+#include "storage/json_store.hpp"
 
 namespace sonvale {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "../command_dispatcher.hpp"
-#include "pack_download.hpp"
+#include "bridge/command_dispatcher.hpp"
+#include "sounds/pack_download.hpp"
 
 namespace sonvale {
 

@@ -1,9 +1,9 @@
-#include "sounds_status.hpp"
+#include "sounds/sounds_status.hpp"
 
 #include <sys/stat.h>
 
-#include "../percent_decode.hpp"
-#include "../shell.hpp"
+#include "serving/percent_decode.hpp"
+#include "shell.hpp"
 
 namespace sonvale {
 

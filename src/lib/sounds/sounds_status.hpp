@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../command_dispatcher.hpp"
+#include "bridge/command_dispatcher.hpp"
 
 namespace sonvale {
 

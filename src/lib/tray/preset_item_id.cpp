@@ -1,8 +1,8 @@
-#include "preset_item_id.hpp"
+#include "tray/preset_item_id.hpp"
 
 #include <charconv>
 
-#include "tray_texts.hpp"
+#include "tray/tray_texts.hpp"
 
 namespace sonvale {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tray_menu.hpp"
+#include "tray/tray_menu.hpp"
 
 namespace sonvale {
 

@@ -1,10 +1,10 @@
-#include "tray_controller.hpp"
+#include "tray/tray_controller.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "preset_item_id.hpp"
-#include "tray_contract.hpp"
-#include "tray_texts.hpp"
+#include "bridge/tray_contract.hpp"
+#include "tray/preset_item_id.hpp"
+#include "tray/tray_texts.hpp"
 
 namespace sonvale {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "event_bus.hpp"
+#include "bridge/event_bus.hpp"
 #include "shell.hpp"
-#include "tray_backend.hpp"
-#include "tray_state.hpp"
+#include "tray/tray_backend.hpp"
+#include "tray/tray_state.hpp"
 
 namespace sonvale {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tray_backend.hpp"
+#include "tray/tray_backend.hpp"
 
 namespace sonvale {
 

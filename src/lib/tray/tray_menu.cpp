@@ -1,4 +1,4 @@
-#include "tray_menu.hpp"
+#include "tray/tray_menu.hpp"
 
 namespace sonvale {
 

@@ -2,11 +2,11 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "document_server.hpp"
-#include "embedded_file.hpp"
-#include "tray.hpp"
-#include "tray_controller.hpp"
-#include "tray_texts.hpp"
+#include "serving/document_server.hpp"
+#include "serving/embedded_file.hpp"
+#include "tray/tray.hpp"
+#include "tray/tray_controller.hpp"
+#include "tray/tray_texts.hpp"
 
 namespace sonvale {
 namespace {

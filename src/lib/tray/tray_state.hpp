@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tray_backend.hpp"
-#include "tray_contract.hpp"
-#include "tray_menu.hpp"
+#include "bridge/tray_contract.hpp"
+#include "tray/tray_backend.hpp"
+#include "tray/tray_menu.hpp"
 
 namespace sonvale {
 

@@ -10,17 +10,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "data_dir.hpp"
-#include "document_server.hpp"
-#include "event_bus.hpp"
-#include "json_store.hpp"
-#include "link_opener.hpp"
+#include "bridge/event_bus.hpp"
+#include "bridge/link_opener.hpp"
+#include "bridge/page_bridge.hpp"
 #include "main_thread.hpp"
 #include "main_window.hpp"
 #include "mpris_player.hpp"
-#include "page_bridge.hpp"
 #include "schemes.hpp"
+#include "serving/document_server.hpp"
 #include "single_instance.hpp"
+#include "storage/data_dir.hpp"
+#include "storage/json_store.hpp"
 #include "tray/linux_tray_backend.hpp"
 #include "web_view.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app_setup.hpp"
+#include "app/app_setup.hpp"
 
 namespace sonvale::gtk {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_range.hpp"
 #include "file_range_stream.hpp"
-#include "file_scope.hpp"
+#include "serving/byte_range.hpp"
+#include "serving/file_scope.hpp"
 
 namespace sonvale::gtk {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "document_server.hpp"
+#include "serving/document_server.hpp"
 
 namespace sonvale::gtk {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app_config.hpp"
+#include "app/app_config.hpp"
 #include "engine_settings.hpp"
 #include "schemes.hpp"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "document_server.hpp"
+#include "serving/document_server.hpp"
 
 namespace sonvale::gtk {
 

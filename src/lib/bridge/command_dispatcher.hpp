@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "worker_pool.hpp"
+#include "bridge/worker_pool.hpp"
 
 namespace sonvale {
 

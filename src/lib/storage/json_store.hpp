@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "worker_pool.hpp"
+#include "bridge/worker_pool.hpp"
 
 namespace sonvale {
 

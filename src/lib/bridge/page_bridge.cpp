@@ -1,13 +1,13 @@
-#include "page_bridge.hpp"
+#include "bridge/page_bridge.hpp"
 
 #include <stdexcept>
 #include <variant>
 
-#include "command_dispatcher.hpp"
-#include "event_bus.hpp"
-#include "json_store.hpp"
-#include "link_opener.hpp"
+#include "bridge/command_dispatcher.hpp"
+#include "bridge/event_bus.hpp"
+#include "bridge/link_opener.hpp"
 #include "shell.hpp"
+#include "storage/json_store.hpp"
 
 namespace sonvale {
 

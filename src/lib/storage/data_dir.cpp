@@ -1,4 +1,4 @@
-#include "data_dir.hpp"
+#include "storage/data_dir.hpp"
 
 #include <cstdlib>
 

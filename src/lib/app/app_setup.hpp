@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "command_dispatcher.hpp"
-#include "embedded_file.hpp"
+#include "bridge/command_dispatcher.hpp"
+#include "serving/embedded_file.hpp"
 #include "shell.hpp"
 
 namespace sonvale {

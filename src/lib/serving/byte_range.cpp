@@ -1,4 +1,4 @@
-#include "byte_range.hpp"
+#include "serving/byte_range.hpp"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "app_requests.hpp"
+#include "app/app_requests.hpp"
 
 #include "tray/tray.hpp"
 #include "tray/tray_texts.hpp"

@@ -1,4 +1,4 @@
-#include "tray_contract.hpp"
+#include "bridge/tray_contract.hpp"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

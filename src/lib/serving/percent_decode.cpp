@@ -1,4 +1,4 @@
-#include "percent_decode.hpp"
+#include "serving/percent_decode.hpp"
 
 #include <cstdint>
 

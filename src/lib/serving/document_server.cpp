@@ -1,4 +1,4 @@
-#include "document_server.hpp"
+#include "serving/document_server.hpp"
 
 #include <brotli/decode.h>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "percent_decode.hpp"
+#include "serving/percent_decode.hpp"
 
 namespace sonvale {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "worker_pool.hpp"
+#include "bridge/worker_pool.hpp"
 
 namespace sonvale {
 

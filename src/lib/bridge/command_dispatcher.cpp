@@ -1,4 +1,4 @@
-#include "command_dispatcher.hpp"
+#include "bridge/command_dispatcher.hpp"
 
 #include <exception>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "embedded_file.hpp"
+#include "serving/embedded_file.hpp"
 
 namespace sonvale {
 

@@ -1,4 +1,4 @@
-#include "json_store.hpp"
+#include "storage/json_store.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "os_error.hpp"
+#include "storage/os_error.hpp"
 
 namespace sonvale {
 namespace fs = std::filesystem;

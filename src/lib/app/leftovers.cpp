@@ -1,4 +1,4 @@
-#include "leftovers.hpp"
+#include "app/leftovers.hpp"
 
 #include <signal.h>
 
@@ -6,8 +6,8 @@
 #include <optional>
 #include <system_error>
 
-#include "json_store.hpp"
 #include "sonvale/zip/unpack.hpp"
+#include "storage/json_store.hpp"
 
 namespace sonvale {
 

@@ -1,4 +1,4 @@
-#include "link_opener.hpp"
+#include "bridge/link_opener.hpp"
 
 #include <algorithm>
 #include <cctype>

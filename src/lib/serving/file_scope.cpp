@@ -1,8 +1,8 @@
-#include "file_scope.hpp"
+#include "serving/file_scope.hpp"
 
 #include <system_error>
 
-#include "percent_decode.hpp"
+#include "serving/percent_decode.hpp"
 
 namespace sonvale {
 

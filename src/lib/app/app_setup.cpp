@@ -1,14 +1,14 @@
-#include "app_setup.hpp"
+#include "app/app_setup.hpp"
 
 #include <thread>
 
-#include "app_config.hpp"
-#include "app_requests.hpp"
-#include "leftovers.hpp"
+#include "app/app_config.hpp"
+#include "app/app_requests.hpp"
+#include "app/leftovers.hpp"
+#include "app/window_events.hpp"
 #include "media_controls/media_controls.hpp"
 #include "sounds/sound_commands.hpp"
 #include "tray/tray.hpp"
-#include "window_events.hpp"
 
 namespace sonvale {
 
