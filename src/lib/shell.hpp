@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "media_controls/media_controls_backend.hpp"
-#include "tray/tray_backend.hpp"
-
 namespace sonvale {
 
+// Only named: the contract does not depend on the parts built on it. The backends that
+// implement it, and the callers of the factories below, include their headers.
 class EventBus;
+class MediaControlsBackend;
+class TrayBackend;
 
 /// A top-level window. Questions may be asked from any thread and answer from state the
 /// backend keeps current; none means the question failed. Requests may also come from
@@ -70,11 +71,11 @@ class Shell {
   virtual void run_on_main(std::function<void()> task) = 0;
 
   /// The desktop's notification-area icon; null where the platform offers none.
-  virtual std::unique_ptr<TrayBackend> create_tray_backend() { return nullptr; }
+  virtual std::unique_ptr<TrayBackend> create_tray_backend() = 0;
 
   /// The player the desktop's media controls and media keys talk to; null where the
   /// platform offers none.
-  virtual std::unique_ptr<MediaControlsBackend> create_media_controls_backend() { return nullptr; }
+  virtual std::unique_ptr<MediaControlsBackend> create_media_controls_backend() = 0;
 };
 
 }  // namespace sonvale

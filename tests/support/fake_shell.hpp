@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "bridge/event_bus.hpp"
+#include "media_controls/media_controls_backend.hpp"
 #include "shell.hpp"
+#include "tray/tray_backend.hpp"
 
 namespace sonvale::testing {
 
@@ -74,6 +77,9 @@ class FakeShell : public Shell {
   std::optional<std::filesystem::path> app_data_dir() const override { return data_dir; }
   void exit(int code) override { exit_code = code; }
   void run_on_main(std::function<void()> task) override { task(); }
+  /// Tests hand the tray and the media controls their fake backends directly.
+  std::unique_ptr<TrayBackend> create_tray_backend() override { return nullptr; }
+  std::unique_ptr<MediaControlsBackend> create_media_controls_backend() override { return nullptr; }
 
   /// What the page received, in order; "ui://" events (the interface's own) are left out.
   std::vector<SentEvent> sent_to_page() {
