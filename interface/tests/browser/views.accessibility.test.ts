@@ -1,38 +1,16 @@
 // The built interface as assistive technology meets it: an accessibility audit (axe-core)
 // of every view and state a user reaches, what the live region says, and a journey made
 // with the keyboard alone.
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { launchChromium, serveDirectory, type StaticServer } from './chromium';
-import { assertBuilt, DIST_DIR, openApp, stateDocument, type OpenOptions } from './viewsFixtures/openApp';
+import { stateDocument, type OpenOptions } from './viewsFixtures/openApp';
+import { useBuiltApp } from './viewsFixtures/builtApp';
 
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-let browser: Browser;
-let server: StaticServer;
-
-beforeAll(async () => {
-  assertBuilt();
-  server = await serveDirectory(DIST_DIR);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function withApp(options: OpenOptions, body: (page: Page) => Promise<void>): Promise<void> {
-  const { context, page, errors } = await openApp(browser, server.url, options);
-  try {
-    await body(page);
-    expect(errors).toEqual([]);
-  } finally {
-    await context.close();
-  }
-}
+const withApp = useBuiltApp();
 
 /** What axe-core finds wrong on the page as it stands: rule, impact and the elements. */
 async function auditViolations(page: Page): Promise<string[]> {

@@ -1,33 +1,11 @@
 // The built interface in real Chromium, outside the desktop host: what the user sees
 // at start and what clicks and keys on the sidebar, the cards and the mixer panel do.
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, serveDirectory, type StaticServer } from './chromium';
-import { assertBuilt, DIST_DIR, openApp, stateDocument, type OpenOptions } from './viewsFixtures/openApp';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { stateDocument } from './viewsFixtures/openApp';
+import { useBuiltApp } from './viewsFixtures/builtApp';
 
-let browser: Browser;
-let server: StaticServer;
-
-beforeAll(async () => {
-  assertBuilt();
-  server = await serveDirectory(DIST_DIR);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function withApp(options: OpenOptions, body: (page: Page) => Promise<void>): Promise<void> {
-  const { context, page, errors } = await openApp(browser, server.url, options);
-  try {
-    await body(page);
-    expect(errors).toEqual([]);
-  } finally {
-    await context.close();
-  }
-}
+const withApp = useBuiltApp();
 
 const texts = (page: Page, selector: string) => page.locator(selector).allTextContents();
 const classesOf = (page: Page, selector: string) => page.locator(selector).evaluateAll((els) => els.map((el) => el.className));

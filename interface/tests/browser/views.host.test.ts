@@ -1,40 +1,23 @@
 // Inside a fake desktop host: the sound-library banner (when it shows, the download's
 // progress as the host reports it, the host's failure text) and the views following
 // the tray's events.
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, serveDirectory, type StaticServer } from './chromium';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import type { FakeHostOptions } from './viewsFixtures/fakeHost';
-import { assertBuilt, DIST_DIR, openApp } from './viewsFixtures/openApp';
+import { useBuiltApp } from './viewsFixtures/builtApp';
 
 const PROGRESS = 'sounds://download_progress';
 const MISSING: FakeHostOptions = { soundsStatus: { installed: false, sounds_dir: '/data/sounds' } };
 
-let browser: Browser;
-let server: StaticServer;
-
-beforeAll(async () => {
-  assertBuilt();
-  server = await serveDirectory(DIST_DIR);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const withApp = useBuiltApp();
 
 async function withHost(host: FakeHostOptions, body: (page: Page) => Promise<void>): Promise<void> {
-  const { context, page, errors } = await openApp(browser, server.url, { host });
-  try {
+  await withApp({ host }, async (page) => {
     // The status answer arrives after the first draw.
     await page.waitForFunction(() => window.__fakeHost.sent.some((message) => message.cmd === 'sounds_status'));
     await page.waitForTimeout(100);
     await body(page);
-    expect(errors).toEqual([]);
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 const emit = (page: Page, payload: unknown) =>

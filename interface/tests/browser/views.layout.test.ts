@@ -1,40 +1,21 @@
 // The look where the look is the behaviour: column widths at the responsive edges,
 // the slider's hard-edged fill measured on screenshots, the dialog's width, disabled
 // and hover states, reduced motion, touch, focus rings and the bundled typeface.
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { launchChromium, serveDirectory, type StaticServer } from './chromium';
-import { assertBuilt, DIST_DIR, openApp, stateDocument, type OpenOptions } from './viewsFixtures/openApp';
+import { stateDocument } from './viewsFixtures/openApp';
+import { useBuiltApp } from './viewsFixtures/builtApp';
 
 /** Screenshots for a person to look at; the folder is not committed. */
 const SHOTS_DIR = fileURLToPath(new URL('../../test-results/', import.meta.url));
 
-let browser: Browser;
-let server: StaticServer;
+const withApp = useBuiltApp();
 
-beforeAll(async () => {
-  assertBuilt();
+beforeAll(() => {
   mkdirSync(SHOTS_DIR, { recursive: true });
-  server = await serveDirectory(DIST_DIR);
-  browser = await launchChromium();
 });
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function withApp(options: OpenOptions, body: (page: Page) => Promise<void>): Promise<void> {
-  const { context, page, errors } = await openApp(browser, server.url, options);
-  try {
-    await body(page);
-    expect(errors).toEqual([]);
-  } finally {
-    await context.close();
-  }
-}
 
 const box = async (page: Page, selector: string) => {
   const rect = await page.locator(selector).first().boundingBox();
