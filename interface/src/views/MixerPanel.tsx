@@ -1,5 +1,6 @@
 import { useRef, useState } from 'preact/hooks';
 import { defaultPresetName } from '../controller';
+import { useFocusKeeper, type KeptControls } from './focusKeeper';
 import { MixerTrackRow } from './MixerTrackRow';
 import { PresetList } from './PresetList';
 import { SavePresetDialog } from './SavePresetDialog';
@@ -23,6 +24,15 @@ export interface MixerPanelProps {
   onCancelSleepTimer: () => void;
 }
 
+// Removing a sound or a preset, clearing the mix and starting or ending the sleep timer
+// take the pressed control away; the focus stays with the panel.
+const KEPT_CONTROLS: readonly KeptControls[] = [
+  { controls: '.mixerTrackRemove', otherwise: ['.mixerEmpty'] },
+  { controls: '.playButton, .clearButton', otherwise: ['.mixerEmpty'] },
+  { controls: '.presetDelete', otherwise: ['.mixerSectionAction:enabled', '.presetEmpty'] },
+  { controls: '.sleepTimerControls button, .sleepTimerControls input' },
+];
+
 /** The right-hand column: the mix with its sliders, play and clear, presets and the sleep timer. */
 export function MixerPanel(props: MixerPanelProps) {
   const { tracks, playing, presets } = props;
@@ -30,6 +40,8 @@ export function MixerPanel(props: MixerPanelProps) {
   const [presetName, setPresetName] = useState('');
   const [customMinutes, setCustomMinutes] = useState('60');
   const saveActionRef = useRef<HTMLButtonElement>(null);
+  const panelRef = useRef<HTMLElement>(null);
+  useFocusKeeper(panelRef, KEPT_CONTROLS);
   const hasTracks = tracks.length > 0;
 
   const openDialog = () => {
@@ -56,7 +68,7 @@ export function MixerPanel(props: MixerPanelProps) {
   // would make it the frame of a fixed overlay, and its scrolling would clip it.
   return (
     <>
-      <aside class="mixerPanel">
+      <aside class="mixerPanel" ref={panelRef}>
         <div class="mixerTitle">混音台</div>
         <div class="mixerTracks">
           {hasTracks ? (
@@ -64,7 +76,7 @@ export function MixerPanel(props: MixerPanelProps) {
               <MixerTrackRow key={track.trackId} track={track} onUpdateVolume={props.onUpdateVolume} onRemoveTrack={props.onRemoveTrack} />
             ))
           ) : (
-            <div class="mixerEmpty">
+            <div class="mixerEmpty" tabIndex={-1}>
               <p>从左侧选择声音以开始混音</p>
             </div>
           )}

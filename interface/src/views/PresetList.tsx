@@ -9,7 +9,11 @@ export interface PresetListProps {
 
 /** Saved mixes, the one saved or loaded last at the top. */
 export function PresetList({ presets, onLoadPreset, onDeletePreset }: PresetListProps) {
-  if (presets.length === 0) return <div class="presetEmpty">暂无预设</div>;
+  if (presets.length === 0) return (
+    <div class="presetEmpty" tabIndex={-1}>
+      暂无预设
+    </div>
+  );
   return (
     <div class="presetList">
       {byLatestUse(presets).map((preset) => (

@@ -1,5 +1,4 @@
 import type { JSX } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
 import { formatSleepLabel, parseCustomMinutes, sanitizeMinutesInput } from '../controller';
 
 export interface SleepTimerSectionProps {
@@ -33,16 +32,6 @@ export function SleepTimerSection({
     if (field.value !== digits) field.value = digits;
     onCustomMinutesInput(digits);
   };
-  const controlsRef = useRef<HTMLDivElement>(null);
-  const holdsFocus = useRef(false);
-  // Starting, cancelling or ending the timer swaps the controls; the focused one goes with
-  // them, so the focus moves to the first new control instead of falling out of the page.
-  useEffect(() => {
-    const active = document.activeElement;
-    if (!holdsFocus.current || (active !== null && active !== document.body)) return;
-    controlsRef.current?.querySelector<HTMLElement>('button:enabled, input')?.focus();
-  }, [running]);
-
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
     if (event.key !== 'Enter') return;
     event.preventDefault();
@@ -55,15 +44,7 @@ export function SleepTimerSection({
         <span class="mixerSectionTitle">睡眠定时器</span>
         <span class="sleepTimerStatus">{status}</span>
       </div>
-      <div
-        class="sleepTimerControls"
-        ref={controlsRef}
-        onFocusIn={() => (holdsFocus.current = true)}
-        // A control taken away with the focus leaves it nowhere; focus moved elsewhere has a target.
-        onFocusOut={(event) => {
-          if (event.relatedTarget !== null) holdsFocus.current = false;
-        }}
-      >
+      <div class="sleepTimerControls">
         {running ? (
           <button type="button" class="sleepTimerButtonDanger" onClick={onCancelSleepTimer}>
             取消定时器

@@ -213,4 +213,51 @@ describe('keyboard only', () => {
       expect(await page.locator('.sleepTimerStatus').textContent()).toBe('未开启');
     });
   });
+
+  test('a control taken away hands the focus on: to the next row, the last row, or what stands in its place', async () => {
+    await withApp({ storedState: MIX }, async (page) => {
+      const focusedLabel = () =>
+        page.evaluate(() => {
+          const active = document.activeElement;
+          return active === null || active === document.body ? 'nothing' : (active.getAttribute('aria-label') ?? active.className);
+        });
+      const [first, second, third] = await page.locator('.mixerTrackName').allTextContents();
+
+      await tabTo(page, '.mixerTrackRemove');
+      await page.keyboard.press('Enter');
+      await hear(page, `${first} 已移除`);
+      expect(await focusedLabel()).toBe(`移除 ${second}`);
+      await tabTo(page, `.mixerTrackRemove[aria-label="移除 ${third}"]`);
+      await page.keyboard.press('Enter');
+      await hear(page, `${third} 已移除`);
+      expect(await focusedLabel()).toBe(`移除 ${second}`);
+      await page.keyboard.press('Enter');
+      await hear(page, `${second} 已移除`);
+      expect(await focusedLabel()).toBe('mixerEmpty');
+
+      await tabTo(page, '.presetDelete');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.querySelectorAll('.presetRow').length === 1);
+      expect(await focusedLabel()).toBe('删除预设 午后');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('.presetEmpty');
+      // The save button is disabled with the mix empty.
+      expect(await focusedLabel()).toBe('presetEmpty');
+    });
+  });
+
+  test('clearing the mix and loading a preset keep the focus in the panel', async () => {
+    await withApp({ storedState: MIX }, async (page) => {
+      await tabTo(page, '.presetRow:nth-child(2) .presetLoad');
+      await page.keyboard.press('Enter');
+      // The loaded preset moves to the top of the list; the focus moves with it.
+      await page.waitForFunction(() => document.querySelector('.presetName')?.textContent === '午后');
+      expect(await page.evaluate(() => document.activeElement?.querySelector('.presetName')?.textContent)).toBe('午后');
+
+      await tabTo(page, '.clearButton');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('.mixerEmpty');
+      expect(await page.evaluate(() => document.activeElement?.className)).toBe('mixerEmpty');
+    });
+  });
 });
