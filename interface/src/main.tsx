@@ -1,4 +1,4 @@
-import './styles/app.css';
+import './styles/base.css';
 import { render } from 'preact';
 import { MixerController } from './controller/MixerController';
 import { App } from './views/App';

@@ -1,7 +1,7 @@
 // Draws single views from plain props, for the cases the whole interface cannot
 // reach quickly (a catalogue with an unknown category, a sleep-timer fade). Every
 // callback the views make is recorded in `harness.calls`.
-import '../../../../src/styles/app.css';
+import '../../../../src/styles/base.css';
 import { render, type ComponentChildren } from 'preact';
 import { CategorySidebar, MixerPanel, SoundGrid } from '../../../../src/views';
 import type { MixerPanelProps } from '../../../../src/views';
