@@ -1,3 +1,5 @@
+// The shared sheets first: every view's own sheet, imported by the view, comes after them.
+import './styles/tokens.css';
 import './styles/base.css';
 import { render } from 'preact';
 import { MixerController } from './controller/MixerController';

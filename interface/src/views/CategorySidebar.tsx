@@ -1,3 +1,4 @@
+import './CategorySidebar.css';
 import type { JSX } from 'preact';
 import { categoryIcon } from './categoryIcon';
 import type { SoundDefinition } from './types';

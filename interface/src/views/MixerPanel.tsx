@@ -1,3 +1,4 @@
+import './MixerPanel.css';
 import { useRef, useState } from 'preact/hooks';
 import { defaultPresetName } from '../controller';
 import { useFocusKeeper, type KeptControls } from './focusKeeper';

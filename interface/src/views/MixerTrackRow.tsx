@@ -1,3 +1,4 @@
+import './MixerTrackRow.css';
 import type { JSX } from 'preact';
 import { CrossIcon } from './CrossIcon';
 import type { Track } from './types';

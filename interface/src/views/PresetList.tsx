@@ -1,3 +1,4 @@
+import './PresetList.css';
 import { CrossIcon } from './CrossIcon';
 import type { Preset } from './types';
 

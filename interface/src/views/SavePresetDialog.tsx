@@ -1,3 +1,4 @@
+import './SavePresetDialog.css';
 import { useEffect, useRef } from 'preact/hooks';
 
 export interface SavePresetDialogProps {

@@ -1,3 +1,4 @@
+import './SleepTimerSection.css';
 import type { JSX } from 'preact';
 import { formatSleepLabel, parseCustomMinutes, sanitizeMinutesInput } from '../controller';
 

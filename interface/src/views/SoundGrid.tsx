@@ -1,3 +1,4 @@
+import './SoundGrid.css';
 import { CATEGORY_PANEL_ID } from './CategorySidebar';
 import { SoundCard } from './SoundCard';
 import type { SoundDefinition, Track } from './types';

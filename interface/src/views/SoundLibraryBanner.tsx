@@ -1,3 +1,4 @@
+import './SoundLibraryBanner.css';
 import type { JSX } from 'preact';
 import { formatBytes, formatSpeed } from '../controller';
 import type { DownloadProgress } from './types';

@@ -1,6 +1,8 @@
 // Draws single views from plain props, for the cases the whole interface cannot
 // reach quickly (a catalogue with an unknown category, a sleep-timer fade). Every
 // callback the views make is recorded in `harness.calls`.
+// The shared sheets first: every view's own sheet, imported by the view, comes after them.
+import '../../../../src/styles/tokens.css';
 import '../../../../src/styles/base.css';
 import { render, type ComponentChildren } from 'preact';
 import { CategorySidebar, MixerPanel, SoundGrid } from '../../../../src/views';
