@@ -1,4 +1,5 @@
 import type { JSX } from 'preact';
+import { StrokeIcon } from './StrokeIcon';
 
 type Shape = { path: string } | { circle: [cx: number, cy: number, r: number] };
 
@@ -28,19 +29,7 @@ const FALLBACK_SHAPES: readonly Shape[] = [p('M4 12h16')];
 export function categoryIcon(categoryKey: string): JSX.Element {
   const shapes = Object.hasOwn(CATEGORY_SHAPES, categoryKey) ? CATEGORY_SHAPES[categoryKey] : FALLBACK_SHAPES;
   return (
-    <svg
-      class="categoryIcon"
-      viewBox="0 0 24 24"
-      width="18"
-      height="18"
-      fill="none"
-      stroke="currentColor"
-      stroke-width="2"
-      stroke-linecap="round"
-      stroke-linejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
+    <StrokeIcon class="categoryIcon" size={18}>
       {shapes.map((shape, index) =>
         'path' in shape ? (
           <path key={index} d={shape.path} />
@@ -48,6 +37,6 @@ export function categoryIcon(categoryKey: string): JSX.Element {
           <circle key={index} cx={shape.circle[0]} cy={shape.circle[1]} r={shape.circle[2]} />
         ),
       )}
-    </svg>
+    </StrokeIcon>
   );
 }
