@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/worker_pool.hpp"
+#include "threads/worker_pool.hpp"
 
 namespace sonvale {
 

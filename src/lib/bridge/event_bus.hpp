@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "bridge/worker_pool.hpp"
+#include "threads/worker_pool.hpp"
 
 namespace sonvale {
 

@@ -1,4 +1,4 @@
-#include "bridge/worker_pool.hpp"
+#include "threads/worker_pool.hpp"
 
 #include <cstdio>
 #include <exception>
