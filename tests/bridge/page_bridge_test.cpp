@@ -8,9 +8,10 @@
 #include "bridge/command_dispatcher.hpp"
 #include "fake_shell.hpp"
 #include "storage/json_store.hpp"
-#include "test_dir.hpp"
+#include "temp_dir.hpp"
 
 using namespace sonvale;
+using sonvale::testing::TempDir;
 using sonvale::testing::FakeShell;
 using Json = nlohmann::ordered_json;
 
@@ -18,10 +19,10 @@ namespace {
 
 class PageBridgeTest : public ::testing::Test {
  protected:
-  TestDir tmp;
-  FakeShell shell{tmp.path};
+  TempDir tmp;
+  FakeShell shell{tmp.path()};
   CommandDispatcher commands;
-  StoreRegistry stores{tmp.path};
+  StoreRegistry stores{tmp.path()};
   std::vector<std::string> opened;
   PageBridge bridge{shell, commands, stores, [this](const std::string& url) { opened.push_back(url); }};
 
@@ -52,7 +53,7 @@ TEST_F(PageBridgeTest, StoreOperationsReachTheStoreFile) {
             R"({"exists":false})");
   EXPECT_EQ(request(R"({"kind":"facility","id":3,"op":"store.set","args":{"name":"sonvale.v1.json","key":"state","value":{"version":1,"globalVolume":0.6}}})")["ok"], true);
   EXPECT_EQ(request(R"({"kind":"facility","id":4,"op":"store.save","args":{"name":"sonvale.v1.json"}})")["ok"], true);
-  EXPECT_TRUE(std::filesystem::exists(tmp.path / "sonvale.v1.json"));
+  EXPECT_TRUE(std::filesystem::exists(tmp.path() / "sonvale.v1.json"));
   EXPECT_EQ(request(R"({"kind":"facility","id":5,"op":"store.get","args":{"name":"sonvale.v1.json","key":"state"}})")["value"].dump(),
             R"({"exists":true,"value":{"version":1,"globalVolume":0.6}})");
   // A store that was never loaded, or a name that leaves the data directory, is refused.
@@ -72,11 +73,11 @@ TEST_F(PageBridgeTest, StoreSavesAreAnsweredFromAnotherThread) {
                   answered_on.set_value(std::this_thread::get_id());
                 });
   EXPECT_NE(answered_on.get_future().get(), std::this_thread::get_id());
-  EXPECT_TRUE(std::filesystem::exists(tmp.path / "sonvale.v1.json"));
+  EXPECT_TRUE(std::filesystem::exists(tmp.path() / "sonvale.v1.json"));
 }
 
 TEST_F(PageBridgeTest, PathsAndLinks) {
-  EXPECT_EQ(request(R"({"kind":"facility","id":1,"op":"path.appDataDir","args":{}})")["value"], tmp.path.string());
+  EXPECT_EQ(request(R"({"kind":"facility","id":1,"op":"path.appDataDir","args":{}})")["value"], tmp.path().string());
   EXPECT_EQ(request(R"({"kind":"facility","id":2,"op":"path.join","args":{"parts":["/a","sounds","rain/x.mp3"]}})")["value"],
             "/a/sounds/rain/x.mp3");
   EXPECT_EQ(request(R"({"kind":"facility","id":3,"op":"opener.open","args":{"url":"https://example.org"}})")["ok"], true);

@@ -4,9 +4,10 @@
 
 #include <fstream>
 
-#include "test_dir.hpp"
+#include "temp_dir.hpp"
 
 using namespace sonvale;
+using sonvale::testing::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,19 +30,19 @@ std::string encode(const std::string& path) {
 
 class FileScopeTest : public ::testing::Test {
  protected:
-  TestDir tmp;
-  fs::path data = tmp.path / "org.sonvale.Sonvale";
-  fs::path outside = tmp.path / "secret.txt";
+  TempDir tmp;
+  fs::path data = tmp.path() / "org.sonvale.Sonvale";
+  fs::path outside = tmp.path() / "secret.txt";
 
   void SetUp() override {
     fs::create_directories(data / "sounds" / "rain");
     std::ofstream(data / "sounds" / "rain" / "light-rain.mp3") << "mp3";
     std::ofstream(data / "sounds" / "雨.mp3") << "mp3";
     std::ofstream(outside) << "secret";
-    fs::create_directories(tmp.path / "org.sonvale.Sonvale-evil");
-    std::ofstream(tmp.path / "org.sonvale.Sonvale-evil" / "x.mp3") << "x";
+    fs::create_directories(tmp.path() / "org.sonvale.Sonvale-evil");
+    std::ofstream(tmp.path() / "org.sonvale.Sonvale-evil" / "x.mp3") << "x";
     fs::create_symlink(outside, data / "sounds" / "link-out.mp3");
-    fs::create_symlink(tmp.path, data / "sounds" / "dir-out");
+    fs::create_symlink(tmp.path(), data / "sounds" / "dir-out");
     fs::create_symlink(data / "sounds" / "rain" / "light-rain.mp3", data / "sounds" / "link-in.mp3");
   }
 };
@@ -62,7 +63,7 @@ TEST_F(FileScopeTest, AdmitsOnlyFilesThatReallyLieInside) {
       {d + "/sounds/%2e%2e/%2e%2e/secret.txt", false},                 // encoded dots
       {encode(d + "/sounds/link-out.mp3"), false},                     // a link leading out
       {encode(d + "/sounds/dir-out/secret.txt"), false},               // a directory link leading out
-      {encode(tmp.path.string() + "/org.sonvale.Sonvale-evil/x.mp3"), false},  // same prefix, other folder
+      {encode(tmp.path().string() + "/org.sonvale.Sonvale-evil/x.mp3"), false},  // same prefix, other folder
       {encode(d), false},                                              // the scope itself
       {encode(d + "/sounds"), false},                                  // a directory
       {encode(d + "/sounds/missing.mp3"), false},
@@ -75,5 +76,5 @@ TEST_F(FileScopeTest, AdmitsOnlyFilesThatReallyLieInside) {
 }
 
 TEST_F(FileScopeTest, NothingIsServedWhenTheScopeDoesNotExist) {
-  EXPECT_FALSE(resolve_in_scope(tmp.path / "absent", encode(outside.string())).has_value());
+  EXPECT_FALSE(resolve_in_scope(tmp.path() / "absent", encode(outside.string())).has_value());
 }

@@ -6,14 +6,15 @@
 
 #include <fstream>
 
-#include "test_dir.hpp"
+#include "temp_dir.hpp"
 
 using namespace sonvale;
+using sonvale::testing::TempDir;
 namespace fs = std::filesystem;
 
 TEST(Leftovers, RemovesWhatEndedProcessesLeftAndNothingElse) {
-  TestDir tmp;
-  const fs::path data = tmp.path / "data";
+  TempDir tmp;
+  const fs::path data = tmp.path() / "data";
   const std::string alive = std::to_string(::getpid());
   const std::vector<std::string> removed = {
       "sonvale.v1.json.tmp-99999999",
@@ -37,16 +38,16 @@ TEST(Leftovers, RemovesWhatEndedProcessesLeftAndNothingElse) {
     std::ofstream(data / name) << "x";
   }
   // A link out of the data directory is not followed.
-  fs::create_directories(tmp.path / "elsewhere");
-  std::ofstream(tmp.path / "elsewhere" / "other.json.tmp-99999999") << "not ours";
-  fs::create_directory_symlink(tmp.path / "elsewhere", data / "link");
+  fs::create_directories(tmp.path() / "elsewhere");
+  std::ofstream(tmp.path() / "elsewhere" / "other.json.tmp-99999999") << "not ours";
+  fs::create_directory_symlink(tmp.path() / "elsewhere", data / "link");
 
   remove_leftovers(data, [&](long pid) { return std::to_string(pid) == alive; });
 
   for (const auto& name : removed) EXPECT_FALSE(fs::exists(data / name)) << name;
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
-  EXPECT_TRUE(fs::exists(tmp.path / "elsewhere" / "other.json.tmp-99999999"));
-  remove_leftovers(tmp.path / "missing");  // no data directory yet: nothing to do
+  EXPECT_TRUE(fs::exists(tmp.path() / "elsewhere" / "other.json.tmp-99999999"));
+  remove_leftovers(tmp.path() / "missing");  // no data directory yet: nothing to do
 }
 
 TEST(Leftovers, ProcessesAreAskedWhetherTheyRun) {

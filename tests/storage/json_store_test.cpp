@@ -8,9 +8,10 @@
 #include <thread>
 #include <sstream>
 
-#include "test_dir.hpp"
+#include "temp_dir.hpp"
 
 using namespace sonvale;
+using sonvale::testing::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,8 +32,8 @@ std::vector<fs::path> entries(const fs::path& dir) {
 }  // namespace
 
 TEST(JsonStore, RoundTripsValuesInTheirMemberOrder) {
-  TestDir tmp;
-  const fs::path file = tmp.path / "data" / "sonvale.v1.json";
+  TempDir tmp;
+  const fs::path file = tmp.path() / "data" / "sonvale.v1.json";
   {
     JsonStore store(file);
     ASSERT_FALSE(store.load());  // missing file: empty store
@@ -51,8 +52,8 @@ TEST(JsonStore, RoundTripsValuesInTheirMemberOrder) {
 
 TEST(JsonStore, UnreadableFileIsKeptAsideNeverOverwritten) {
   for (const std::string damaged : {"{\"state\": {\"version\": 1", "not json", "[1,2,3]", ""}) {
-    TestDir tmp;
-    const fs::path file = tmp.path / "sonvale.v1.json";
+    TempDir tmp;
+    const fs::path file = tmp.path() / "sonvale.v1.json";
     std::ofstream(file) << damaged;
     JsonStore store(file);
     ASSERT_FALSE(store.load()) << damaged;
@@ -61,10 +62,10 @@ TEST(JsonStore, UnreadableFileIsKeptAsideNeverOverwritten) {
     ASSERT_FALSE(store.save());
 
     int kept = 0;
-    for (const auto& name : entries(tmp.path)) {
+    for (const auto& name : entries(tmp.path())) {
       if (name.string().rfind("sonvale.v1.json.unreadable-", 0) == 0) {
         ++kept;
-        EXPECT_EQ(read(tmp.path / name), damaged);
+        EXPECT_EQ(read(tmp.path() / name), damaged);
       }
     }
     EXPECT_EQ(kept, 1) << damaged;
@@ -74,24 +75,24 @@ TEST(JsonStore, UnreadableFileIsKeptAsideNeverOverwritten) {
 
 TEST(JsonStore, FailedSaveLeavesThePreviousFileWhole) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
-  TestDir tmp;
-  const fs::path file = tmp.path / "store.json";
+  TempDir tmp;
+  const fs::path file = tmp.path() / "store.json";
   JsonStore store(file);
   store.load();
   store.set("a", 1);
   ASSERT_FALSE(store.save());
-  fs::permissions(tmp.path, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
   store.set("a", 2);
   EXPECT_TRUE(store.save().has_value());
-  fs::permissions(tmp.path, fs::perms::owner_all);
+  fs::permissions(tmp.path(), fs::perms::owner_all);
   EXPECT_EQ(OrderedJson::parse(read(file))["a"], 1);
 }
 
 TEST(JsonStore, FailuresAreReportedAsTexts) {
   // Both cases hold for root too, who ignores permissions.
-  TestDir tmp;
-  std::ofstream(tmp.path / "plain-file") << "x";
-  JsonStore below_a_file(tmp.path / "plain-file" / "store.json");
+  TempDir tmp;
+  std::ofstream(tmp.path() / "plain-file") << "x";
+  JsonStore below_a_file(tmp.path() / "plain-file" / "store.json");
   EXPECT_FALSE(below_a_file.load());
   below_a_file.set("a", 1);
   const auto error = below_a_file.save();
@@ -99,19 +100,19 @@ TEST(JsonStore, FailuresAreReportedAsTexts) {
   EXPECT_NE(error->find("(os error 20)"), std::string::npos) << *error;
 
   // A folder where the file should be is neither read nor replaced.
-  fs::create_directories(tmp.path / "store.json" / "inner");
-  JsonStore folder(tmp.path / "store.json");
+  fs::create_directories(tmp.path() / "store.json" / "inner");
+  JsonStore folder(tmp.path() / "store.json");
   EXPECT_TRUE(folder.load().has_value());
   folder.set("a", 1);
   EXPECT_TRUE(folder.save().has_value());
-  EXPECT_TRUE(fs::is_directory(tmp.path / "store.json" / "inner"));
+  EXPECT_TRUE(fs::is_directory(tmp.path() / "store.json" / "inner"));
 }
 
 TEST(StoreRegistry, OpensStoresByNameInsideTheDataDirectoryOnly) {
-  TestDir tmp;
-  StoreRegistry stores(tmp.path);
+  TempDir tmp;
+  StoreRegistry stores(tmp.path());
   auto store = stores.open("sonvale.v1.json");
-  EXPECT_EQ(store->file(), tmp.path / "sonvale.v1.json");
+  EXPECT_EQ(store->file(), tmp.path() / "sonvale.v1.json");
   EXPECT_EQ(stores.open("sonvale.v1.json"), store);  // one handle per name
   EXPECT_EQ(stores.find("sonvale.v1.json"), store);
   EXPECT_EQ(stores.find("other.json"), nullptr);
@@ -121,23 +122,23 @@ TEST(StoreRegistry, OpensStoresByNameInsideTheDataDirectoryOnly) {
 }
 
 TEST(StoreRegistry, SaveAllWritesEveryOpenStoreAndReportsFailures) {
-  TestDir tmp;
-  StoreRegistry stores(tmp.path);
+  TempDir tmp;
+  StoreRegistry stores(tmp.path());
   stores.open("a.json")->set("k", "a");
   stores.open("b.json")->set("k", "b");
-  std::ofstream(tmp.path / "c") << "a file where a folder should be";
+  std::ofstream(tmp.path() / "c") << "a file where a folder should be";
   stores.open("c/c.json")->set("k", "c");  // cannot be written
   std::vector<std::string> log;
   stores.save_all([&](const std::string& line) { log.push_back(line); });
-  EXPECT_EQ(OrderedJson::parse(read(tmp.path / "a.json"))["k"], "a");
-  EXPECT_EQ(OrderedJson::parse(read(tmp.path / "b.json"))["k"], "b");
+  EXPECT_EQ(OrderedJson::parse(read(tmp.path() / "a.json"))["k"], "a");
+  EXPECT_EQ(OrderedJson::parse(read(tmp.path() / "b.json"))["k"], "b");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].rfind("failed to save store", 0), 0u) << log[0];
 }
 
 TEST(StoreRegistry, SavesRunOnTheWriterInOrderAndAllAreWrittenAtExit) {
-  TestDir tmp;
-  StoreRegistry stores(tmp.path);
+  TempDir tmp;
+  StoreRegistry stores(tmp.path());
   auto store = stores.open("a.json");
   struct Answer {
     int value;
@@ -163,14 +164,14 @@ TEST(StoreRegistry, SavesRunOnTheWriterInOrderAndAllAreWrittenAtExit) {
     EXPECT_NE(answers[i].thread, std::this_thread::get_id());
     EXPECT_TRUE(answers[i].ok);
   }
-  EXPECT_EQ(OrderedJson::parse(read(tmp.path / "a.json"))["k"], 199);
+  EXPECT_EQ(OrderedJson::parse(read(tmp.path() / "a.json"))["k"], 199);
 
   // After the last writing, a save is done at once.
   store->set("k", "late");
   std::optional<std::string> late = "not answered";
   stores.save_later("a.json", [&](std::optional<std::string> error) { late = error; });
   EXPECT_EQ(late, std::nullopt);
-  EXPECT_EQ(OrderedJson::parse(read(tmp.path / "a.json"))["k"], "late");
+  EXPECT_EQ(OrderedJson::parse(read(tmp.path() / "a.json"))["k"], "late");
 }
 
 TEST(StoreFileNames, StoresAndTheirTemporariesAreRecognised) {
