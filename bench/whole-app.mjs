@@ -22,7 +22,9 @@
 // with the first 5-sound mix playing again, once as it is and once more after a device
 // change has given it a fresh engine (which lets go of the sounds decoded before).
 // CPU is also read with the 10 tracks playing while no glowing card is on screen and
-// while the window is closed to the tray.
+// while the window is closed to the tray, and then, still closed and with the mix cleared,
+// with the same ten recordings on a bare audio context in the page: the web engine's own
+// cost of playing them.
 //
 // Recordings are 60-second placeholders (tools/sound-pack/make_demo_pack.py --seconds 60,
 // made once into build/bench-pack), unpacked straight into each run's data directory.
@@ -45,8 +47,8 @@ const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const TEST_BUILD = join(REPO, 'build', 'test');
 process.env.SONVALE_BINARY ??= join(TEST_BUILD, 'sonvale');
 // The end-to-end helpers read SONVALE_BINARY as they load: import them only now.
-const { closeWindow, dataDirOf, findWindow, makeHome } = await import('../e2e/lib/app.mjs');
-const { homeEnv, launchProgram } = await import('../e2e/lib/program.mjs');
+const { closeWindow, dataDirOf, findWindow, homeEnv, makeHome } = await import('../e2e/lib/app.mjs');
+const { launchProgram } = await import('../e2e/lib/program.mjs');
 const { WindowPage } = await import('../e2e/lib/window-page.mjs');
 const { TrayMenu } = await import('../e2e/lib/tray-menu.mjs');
 
@@ -68,6 +70,9 @@ const ENV = Object.fromEntries(options.env.split(',').filter(Boolean).map((pair)
 
 const FIVE = [['自然', '溪流'], ['雨声', '小雨'], ['城市', null], ['噪声', '白噪声'], ['音调', '纯音 432Hz']];
 const TEN_NATURE = ['溪流', '海浪', '篝火', '微风', '呼啸的风', '林间风声', '水滴', '丛林', '瀑布', '踩碎石'];
+// The same ten recordings' files, for the web engine's own cost of playing them.
+const TEN_NATURE_FILES = ['river', 'waves', 'campfire', 'wind', 'howling-wind', 'wind-in-trees', 'droplets', 'jungle', 'waterfall', 'walk-on-gravel']
+  .map((name) => `sounds/nature/${name}.mp3`);
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -216,6 +221,42 @@ async function cpuShare(pid, ms) {
   return ((treeCpuSeconds(pid) - before) / ((Date.now() - start) / 1000)) * 100;
 }
 
+// The web engine's own floor for the ten tracks: in the page, with the mix cleared, a bare
+// audio context plays the same ten recordings, each looping through a gain into one master
+// gain (the program's graph without the program); it resolves once they play and
+// bareContextShare closes the context after reading the CPU share.
+// The files are read through the program's own scheme for local files.
+const BARE_CONTEXT = `
+  const [dir, files] = args;
+  const context = new AudioContext();
+  const master = context.createGain();
+  master.connect(context.destination);
+  for (const file of files) {
+    const url = 'sonvale-file://localhost/' + encodeURIComponent(dir + '/' + file);
+    const source = context.createBufferSource();
+    source.buffer = await context.decodeAudioData(await (await fetch(url)).arrayBuffer());
+    source.loop = true;
+    const gain = context.createGain();
+    gain.gain.value = 0.2;
+    source.connect(gain).connect(master);
+    source.start();
+  }
+  await context.resume();
+  window.benchBareContext = context;
+  return context.state;`;
+
+async function bareContextShare(program, page) {
+  await clearMix(page);
+  const state = await program.session.execute(BARE_CONTEXT, program.dataDir, TEN_NATURE_FILES);
+  if (state !== 'running') throw new Error(`the bare audio context is ${state}`);
+  await sleep(2000);
+  try {
+    return await cpuShare(program.pid, CPU_MS);
+  } finally {
+    await program.session.execute('await window.benchBareContext.close(); delete window.benchBareContext;');
+  }
+}
+
 // One batch of simulated use, run inside the page through its own controls. Resolves
 // with the operations done. `first` numbers the operations across batches.
 const USE_BATCH = `
@@ -317,6 +358,7 @@ async function measureProgram(tray) {
     closeWindow(); // to the tray, as the mix plays on
     await sleep(2000);
     results.cpuTenHidden = await cpuShare(program.pid, CPU_MS);
+    results.cpuBareContext = await bareContextShare(program, page);
     await tray.activate();
     await page.waitFor(() => findWindow()?.mapped, { what: 'the window to show' });
     await clearMix(page);
@@ -373,6 +415,7 @@ const own = [
   ['10 tracks, glowing cards: CPU', (r) => `${pct(r.cpuTen)} (${r.glowing} cards animating)`],
   ['10 tracks, no card on screen: CPU', (r) => pct(r.cpuTenNoGlow)],
   ['10 tracks, window closed to tray: CPU', (r) => pct(r.cpuTenHidden)],
+  ['  the engine alone: the 10 recordings on a bare audio context, window closed', (r) => pct(r.cpuBareContext)],
 ];
 const print = (table) => {
   const widths = table[0].map((_, column) => Math.max(...table.map((row) => (row[column] ?? '').length)));
