@@ -2,8 +2,25 @@
 
 namespace sonvale::gtk {
 
+namespace {
+
+// The web process checks its own memory every few seconds and, past the engine's
+// thresholds (a third and a half of this limit), releases what it can. Playing a mix
+// takes it past both, so what the mix no longer uses goes soon: audio engines rebuilt on
+// a preset load or a device change leave their decoded sounds to the script collector,
+// which otherwise runs only when the script heap itself grows.
+constexpr guint kWebMemoryLimitMiB = 100;
+constexpr double kWebMemoryPollSeconds = 5;
+
+}  // namespace
+
 WebKitWebContext* new_engine_context(WebKitWebsiteDataManager* data) {
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kWebMemoryLimitMiB);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kWebMemoryPollSeconds);
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                  "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   // The document and the sounds come from the program itself: nothing is worth keeping
   // in memory caches for a later visit.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
