@@ -35,12 +35,16 @@ bool names_reserved_path(const Archive& archive, const UnpackOptions& options) {
     return false;
 }
 
-std::uint64_t total_file_size(const Archive& archive) {
+// Sizes claimed by a hostile archive may add up past the type's range: they stop at its top.
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    return b > kMax - a ? kMax : a + b;
+}
+
+std::uint64_t total_file_size(const Archive& archive) {
     std::uint64_t total = 0;
     for (const Entry& entry : archive.entries()) {
-        if (entry.is_directory) continue;
-        total = entry.uncompressed_size > kMax - total ? kMax : total + entry.uncompressed_size;
+        if (!entry.is_directory) total = saturating_add(total, entry.uncompressed_size);
     }
     return total;
 }
@@ -56,10 +60,7 @@ void check_unpack_limits(const Archive& archive, const UnpackOptions& options,
         throw Error(Error::Kind::too_large, "压缩包解压后大于 " + size_text(options.max_total_size) + " 的上限");
     }
     if (!free_bytes) return;
-    const std::uint64_t needed =
-        total > std::numeric_limits<std::uint64_t>::max() - options.free_space_margin
-            ? std::numeric_limits<std::uint64_t>::max()
-            : total + options.free_space_margin;
+    const std::uint64_t needed = saturating_add(total, options.free_space_margin);
     if (needed > *free_bytes) {
         throw Error(Error::Kind::no_space,
                     "磁盘空间不足: 解压需要 " + size_text(needed) + ", 可用 " + size_text(*free_bytes));
