@@ -4,14 +4,16 @@
 // test build on demand) started with the same engine settings in the same run.
 // Prints the program's figures beside the empty window's and their ratios:
 //   - cold start (a new process) to the first paint of the nine categories (the empty
-//     window: to its load finishing),
+//     window: to its load finishing), and to the page's navigation start (the host's share),
 //   - memory (RSS and PSS) of the whole process tree (host + web engine processes) and
 //     the web process's anonymous memory: at idle (and the CPU share at idle), with a
 //     5-sound mix playing, and with the same mix after a simulated hour of use,
 //   - the process tree's CPU share while 10 tracks play with their cards' breathing glow
 //     on screen.
-// The empty window runs twice: with the engine settings the program is built with, and
-// with the engine's own defaults.
+// The empty window runs three times: with the engine settings the program is built with,
+// with the engine's own defaults, and with the program's settings showing the program's
+// first view as a static page (its markup as drawn and its style sheet with the fonts,
+// no script): what the engine itself needs to draw and hold that view.
 //
 // The simulated hour is compressed: --ops operations (default 3600, one per second of
 // an hour) driven through the window's own controls as fast as the program takes them:
@@ -35,7 +37,7 @@
 // --env: extra environment for both programs (e.g. WEBKIT_DISABLE_COMPOSITING_MODE=1).
 // SONVALE_BINARY names the program (a build with automation allowed; default build/test/sonvale).
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -178,23 +180,50 @@ async function startedProgram(env, home = homeWithLibrary()) {
   return { program, page: new WindowPage(program.session) };
 }
 
-/** Time from spawning the process to the first paint, with the nine categories drawn. */
+/**
+ * Time from spawning the process to the first paint, with the nine categories drawn, and
+ * to the page's navigation start (the host's share of it); the last start also gives the
+ * first view's markup.
+ */
 async function coldStarts(env) {
-  const times = [];
+  const starts = [];
+  const navigations = [];
+  let firstView;
   for (let run = 0; run < RUNS; run++) {
     const { program } = await startedProgram(env);
     try {
-      const painted = await program.session.waitFor(`
+      const [navigation, painted] = await program.session.waitFor(`
         const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-        return entry ? performance.timeOrigin + entry.startTime : null;`);
+        return entry ? [performance.timeOrigin, performance.timeOrigin + entry.startTime] : null;`);
       const categories = await program.session.execute(`return document.querySelectorAll('.categoryButton').length;`);
       if (categories !== 9) throw new Error(`${categories} categories drawn`);
-      times.push(painted - program.startedAt);
+      starts.push(painted - program.startedAt);
+      navigations.push(navigation - program.startedAt);
+      if (run === RUNS - 1) {
+        firstView = await program.session.execute(`
+          const root = document.documentElement.cloneNode(true);
+          root.querySelectorAll('script, link').forEach((element) => element.remove());
+          return root.outerHTML;`);
+      }
     } finally {
       await program.stop();
     }
   }
-  return times;
+  return { starts, navigations, firstView };
+}
+
+/**
+ * The program's first view as one static page for the empty window: its markup as drawn,
+ * the built style sheet with the bundled fonts inlined, no script. Returns the file.
+ */
+function firstViewPage(markup) {
+  const dist = join(TEST_BUILD, 'interface-dist');
+  const sheet = readFileSync(join(dist, 'index.html'), 'utf8').match(/href="\/(assets\/[^"]+\.css)"/)[1];
+  const css = readFileSync(join(dist, sheet), 'utf8').replace(/url\(\/(assets\/[^)]+\.woff2)\)/g,
+    (_, font) => `url(data:font/woff2;base64,${readFileSync(join(dist, font)).toString('base64')})`);
+  const file = join(TEST_BUILD, 'bench-first-view.html');
+  writeFileSync(file, `<!doctype html>${markup.replace('</head>', `<style>${css}</style></head>`)}`);
+  return file;
 }
 
 async function addSounds(page, picks) {
@@ -330,7 +359,7 @@ async function simulatedHour(program, page) {
 async function measureProgram(tray) {
   const results = {};
   process.stderr.write('Sonvale: cold starts\n');
-  results.starts = await coldStarts(ENV);
+  ({ starts: results.starts, navigations: results.navigations, firstView: results.firstView } = await coldStarts(ENV));
 
   process.stderr.write('Sonvale: idle, a 5-sound mix, 10 tracks, the simulated hour\n');
   const { program, page } = await startedProgram(ENV);
@@ -388,6 +417,8 @@ try {
 } finally {
   await tray.stop();
 }
+process.stderr.write('the empty window showing Sonvale\'s first view as a static page\n');
+const firstView = await measureAnchor(anchor, ENV, ['--html', firstViewPage(program.firstView)]);
 
 const ratio = (value, base) => `${(value / base).toFixed(2)} ×`;
 const pct = (share) => `${share.toFixed(1)} % of a core`;
@@ -397,6 +428,9 @@ const compared = [
   ['start to first paint (empty window: load finished), median', (r) => `${median(r.starts).toFixed(0)} ms`,
     (r, a) => ratio(median(r.starts), median(a.starts))],
   ['  each run', (r) => r.starts.map((s) => s.toFixed(0)).join(', ') + ' ms'],
+  // The host's share beside an empty window's whole load (the static first view has no host).
+  ['  of which start to the page\'s navigation start, median', (r) => (r.navigations ? `${median(r.navigations).toFixed(0)} ms` : ''),
+    (r, a) => (r.navigations && a !== firstView ? ratio(median(r.navigations), median(a.starts)) : '')],
   ['idle: RSS / PSS of the tree', (r) => memoryOf(r.idle), (r, a) => `${ratio(r.idle.rss, a.idle.rss)} / ${ratio(r.idle.pss, a.idle.pss)}`],
   ['idle: web process anonymous', (r) => `${mib(r.idle.webAnon)} MiB`, (r, a) => ratio(r.idle.webAnon, a.idle.webAnon)],
   ['idle: CPU', (r) => pct(r.cpuIdle)],
@@ -424,8 +458,9 @@ const print = (table) => {
 const envText = Object.keys(ENV).length ? ` (environment: ${options.env})` : '';
 console.log(`\nSonvale beside the empty window${envText}`);
 print([
-  ['figure', 'Sonvale', 'empty window', 'ratio', 'empty window, engine defaults', 'ratio'],
-  ...compared.map(([label, figure, both]) => [label, figure(program), figure(same), both?.(program, same), figure(defaults), both?.(program, defaults)]),
+  ['figure', 'Sonvale', 'empty window', 'ratio', 'empty window, engine defaults', 'ratio', 'empty window, Sonvale\'s first view', 'ratio'],
+  ...compared.map(([label, figure, both]) => [label, figure(program), figure(same), both?.(program, same), figure(defaults),
+    both?.(program, defaults), figure(firstView), both?.(program, firstView)]),
 ]);
 console.log('\nSonvale playing');
 print([['figure', 'Sonvale'], ...own.map(([label, figure]) => [label, figure(program)])]);

@@ -1,7 +1,9 @@
 // What the web engine costs on its own: a window of the program's size holding one web
 // view that shows a short HTML string, on an ephemeral context like the program's, with
 // the program's engine settings (or, given --engine-defaults, the engine's own).
-// Prints "loaded <ms since the epoch>" when the load finishes.
+// Given --html FILE it shows that file's markup instead (the benchmark passes the
+// program's first view as a static page: what the engine needs to draw it, without the
+// program). Prints "loaded <ms since the epoch>" when the load finishes.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -22,7 +24,17 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  const bool engine_defaults = argc > 1 && std::strcmp(argv[1], "--engine-defaults") == 0;
+  bool engine_defaults = false;
+  const char* html_file = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--engine-defaults") == 0) engine_defaults = true;
+    if (std::strcmp(argv[i], "--html") == 0 && i + 1 < argc) html_file = argv[++i];
+  }
+  gchar* html = nullptr;
+  if (html_file && !g_file_get_contents(html_file, &html, nullptr, nullptr)) {
+    std::fprintf(stderr, "empty_window: cannot read %s\n", html_file);
+    return 1;
+  }
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -36,7 +48,8 @@ int main(int argc, char** argv) {
   if (!engine_defaults) sonvale::gtk::apply_engine_settings(webkit_web_view_get_settings(view));
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  webkit_web_view_load_html(view, "<!doctype html><title>empty</title><p>An empty window.</p>", nullptr);
+  webkit_web_view_load_html(view, html ? html : "<!doctype html><title>empty</title><p>An empty window.</p>", nullptr);
+  g_free(html);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;
