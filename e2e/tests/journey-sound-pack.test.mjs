@@ -4,7 +4,7 @@
 // into the program, at about 1 MB/s so the progress shows.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { beginJourney, endJourney, stateOf } from '../lib/journey.mjs';
 import { startPackServer } from '../lib/pack-server.mjs';
@@ -12,6 +12,9 @@ import { SILENCE } from '../lib/sink-level.mjs';
 
 let journey;
 let server;
+
+// The HTTP client and its TLS libraries are loaded by the first download, not at start.
+const loadsHttpClient = (pid) => readFileSync(`/proc/${pid}/maps`, 'utf8').includes('/libcurl.so');
 
 before(async () => {
   server = await startPackServer({ serve: true, bytesPerSecond: 1 << 20 });
@@ -36,7 +39,8 @@ test('without the pack the restored recording stays silent', async () => {
 });
 
 test('the banner shows the download\'s progress, then goes', async (t) => {
-  const { page } = journey;
+  const { page, program } = journey;
+  assert.equal(loadsHttpClient(program.pid), false, 'no HTTP client before the download');
   const pressed = Date.now();
   await page.click('.assetsBannerButton', '下载音频资源');
   const during = await page.waitFor((v) => v.banner?.button === '下载中…' && /^\d+%$/.test(v.banner.progress[0] ?? '') && v.banner.progress[0] !== '0%', {
@@ -55,6 +59,7 @@ test('the banner shows the download\'s progress, then goes', async (t) => {
   assert.ok(seen.size >= 2, `the progress moved: ${[...seen].join(', ')}`);
   assert.equal(server.requests.length, 1);
   assert.equal(server.requests[0].path, '/sounds.zip');
+  assert.ok(loadsHttpClient(program.pid), 'the download loaded the HTTP client');
 });
 
 test('the data directory now holds the library and its marker', () => {

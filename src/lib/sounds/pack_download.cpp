@@ -1,14 +1,12 @@
 #include "sounds/pack_download.hpp"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
 
 #include "sonvale/zip/size_text.hpp"
+#include "sounds/curl_library.hpp"
 #include "sounds/http_reason_phrase.hpp"
 
 namespace sonvale {
@@ -16,11 +14,6 @@ namespace sonvale {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-
-void initialise_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -77,13 +70,13 @@ struct Transfer {
   // The final response has begun: its status decides, and the body's clock starts.
   bool start_body() {
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_library().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     if (code < 200 || code > 299) {
       failure = status_failure_text(code);
       return false;
     }
     curl_off_t length = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl_library().easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     std::optional<std::uint64_t> total;
     if (length >= 0) {
       total = static_cast<std::uint64_t>(length);
@@ -105,7 +98,7 @@ struct Transfer {
   // redirect to any other scheme is refused here, before libcurl acts on it.
   bool on_head_end() {
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_library().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     if (code < 200) return true;
     if (code >= 300 && code < 400 && location_in_head) {
       if (!location_leaves_https) return true;
@@ -161,7 +154,7 @@ std::size_t write_callback(char* data, std::size_t size, std::size_t count, void
 std::string transfer_failure_text(CURLcode code, const Transfer& transfer, const std::string& url,
                                   const char* detail) {
   long redirects = 0;
-  curl_easy_getinfo(transfer.curl, CURLINFO_REDIRECT_COUNT, &redirects);
+  curl_library().easy_getinfo(transfer.curl, CURLINFO_REDIRECT_COUNT, &redirects);
   std::string_view phrase = "error sending request";
   if (transfer.meter) {
     phrase = "request or response body error";
@@ -172,19 +165,19 @@ std::string transfer_failure_text(CURLcode code, const Transfer& transfer, const
   }
   std::string text = std::string(phrase) + " for url (" + url + ")";
   text += ": ";
-  text += detail[0] != '\0' ? detail : curl_easy_strerror(code);
+  text += detail[0] != '\0' ? detail : curl_library().easy_strerror(code);
   return text;
 }
 
 struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURL* curl) const { curl_library().easy_cleanup(curl); }
 };
 
 }  // namespace
 
 PackBuffer download_pack(const PackRequest& request, const ProgressSink& report) {
-  initialise_curl_once();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const CurlLibrary& libcurl = curl_library();
+  std::unique_ptr<CURL, CurlDeleter> curl(libcurl.easy_init());
   if (!curl) throw DownloadError("builder error");
 
   Transfer transfer;
@@ -200,26 +193,26 @@ PackBuffer download_pack(const PackRequest& request, const ProgressSink& report)
   // "Accept: */*" (no User-Agent, no Accept-Encoding), and there is no overall time limit.
   CURL* handle = curl.get();
   const bool configured =
-      curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_ERRORBUFFER, detail) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
       // A proxy's CONNECT answer must not be mistaken for the server's head.
-      curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_limit.count())) ==
+      libcurl.easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_limit.count())) ==
           CURLE_OK &&
-      (request.ca_file.empty() || curl_easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str()) == CURLE_OK) &&
-      curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, header_callback) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_callback) == CURLE_OK &&
-      curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+      (request.ca_file.empty() || libcurl.easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str()) == CURLE_OK) &&
+      libcurl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, header_callback) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_callback) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
   if (!configured) throw DownloadError("builder error for url (" + request.url + ")");
 
-  const CURLcode code = curl_easy_perform(handle);
+  const CURLcode code = libcurl.easy_perform(handle);
   if (transfer.failure) throw DownloadError(*transfer.failure);
   if (code != CURLE_OK) throw DownloadError(transfer_failure_text(code, transfer, request.url, detail));
   if (!transfer.meter && !transfer.start_body()) throw DownloadError(*transfer.failure);
