@@ -150,6 +150,9 @@ export class AudioEngine {
     for (const source of track.sources) {
       quietly(() => source.stop());
       quietly(() => source.disconnect());
+      // A stopped source keeps its decoded sound in memory for as long as its context
+      // lives in some engines (WebKitGTK): let go of it here, not at the context's end.
+      if ('buffer' in source) quietly(() => ((source as AudioBufferSourceNode).buffer = null));
     }
     for (const node of track.nodes) quietly(() => node.disconnect());
     quietly(() => track.gain.disconnect());

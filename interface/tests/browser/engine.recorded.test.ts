@@ -117,6 +117,29 @@ describe('a recorded sound', () => {
     await page.close();
   });
 
+  it('a removed track\'s source lets go of its decoded sound; a playing one keeps it', async () => {
+    const page = await harness.open();
+    const held = await page.evaluate(async () => {
+      const kit = window.SonvaleAudio;
+      const context = new OfflineAudioContext(1, 4410, 44_100);
+      const sources: AudioBufferSourceNode[] = [];
+      const create = context.createBufferSource.bind(context);
+      context.createBufferSource = () => {
+        const source = create();
+        sources.push(source);
+        return source;
+      };
+      const engine = new kit.AudioEngine(kit.SOUNDS, { createContext: () => context });
+      await engine.ensureReady();
+      await engine.addTrack('nature_river', { trackId: 'gone' });
+      await engine.addTrack('nature_river', { trackId: 'kept' });
+      engine.removeTrack('gone');
+      return sources.map((source) => source.buffer !== null);
+    });
+    expect(held).toEqual([false, true]);
+    await page.close();
+  });
+
   it.each([
     ['a bad status', (route: Route) => route.fulfill({ status: 500, body: 'no' }), `Failed to load audio: ${RIVER} (500)`],
     ['bytes that are no audio', (route: Route) => route.fulfill({ status: 200, body: 'not an mp3 at all' }), ''],
