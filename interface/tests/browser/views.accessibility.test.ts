@@ -194,7 +194,8 @@ describe('keyboard only', () => {
 
       await tabTo(page, '.mixerSectionAction');
       await page.keyboard.press('Enter');
-      expect(await page.evaluate(() => document.activeElement?.className)).toBe('dialogInput');
+      // The dialog takes the focus in an effect that runs after its first paint.
+      await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('dialogInput');
       await page.keyboard.press('Control+A');
       await page.keyboard.type('夜');
       await page.keyboard.press('Enter');
