@@ -1,7 +1,8 @@
 // The window's look as the screen shows it, with the engine settings the program runs
 // with: what the window shows after the page's own updates (blurred backdrops, the
 // dialog's overlay, glowing cards) is what a full repaint draws, and the breathing glow
-// at rest and at its brightest looks as the card's shadows that define it.
+// at rest and at its brightest looks as the card's shadows that define it. A glow moved on
+// from script starts no transitions of the card's own.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { windowShot } from '../lib/app.mjs';
@@ -123,4 +124,23 @@ test('the glow at rest and at its brightest looks as the shadows that define it'
     const { max, over, pixels } = await program.session.execute(COMPARE, glowing, written, card, 3);
     assert.ok(over <= pixels * 0.01, `${state}: ${over} of ${pixels} pixels differ by more than 3 (largest ${max})`);
   }
+});
+
+test('a paced glow starts no shadow transitions of the card', async () => {
+  // A card lit in view: its shadow moves into the lit look as the page starts pacing its glow.
+  await page.selectCategory('噪声');
+  await page.clickSound('棕噪声');
+  await page.waitFor((view) => view.tracks.some((track) => track.name === '棕噪声'), { what: 'the third track' });
+  await page.selectCategory('噪声'); // the pointer leaves the cards
+  await settle(); // the cards' own transitions into their lit look end
+  const transitions = await program.session.execute(`
+    const seen = new Set();
+    for (let sample = 0; sample < 12; sample++) {
+      await new Promise((ok) => setTimeout(ok, 90));
+      for (const animation of document.getAnimations()) {
+        if (animation instanceof CSSTransition && animation.transitionProperty.endsWith('box-shadow')) seen.add(animation.transitionProperty);
+      }
+    }
+    return [...seen];`);
+  assert.deepEqual(transitions, []);
 });
