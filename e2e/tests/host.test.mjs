@@ -41,7 +41,8 @@ test('commands answer by their exact name only', async () => {
 });
 
 test('events travel from the page to a host listener and back', async () => {
-  const payload = { text: '你好', n: 1.5 };
+  // Text a script literal would have to escape crosses unchanged.
+  const payload = { text: '你好 "quoted" \\ back\nslash \u2028\u2029 </script> 🎧', n: 1.5 };
   const received = await app.session.execute(
     `const [payload] = args;
      const bridge = window.__SONVALE_HOST__;

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
-
 #include "app/app_config.hpp"
 #include "engine_settings.hpp"
 #include "schemes.hpp"
@@ -26,9 +24,17 @@ constexpr const char* kBridgeScript = R"JS(
 })();
 )JS";
 
-void finish_evaluation(GObject* view, GAsyncResult* result, gpointer) {
+// Host messages reach the page as the argument of one fixed function: a script text made
+// for each message would stay in the script engine's code cache, thousands of them in an
+// hour of use.
+constexpr const char* kReceiveScript = R"JS(
+const bridge = window.__SONVALE_HOST__;
+if (bridge && typeof bridge.receive === 'function') bridge.receive(message);
+)JS";
+
+void finish_receive(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (value) g_object_unref(value);
   g_clear_error(&error);
 }
@@ -100,11 +106,16 @@ void WebView::load(const char* uri) { webkit_web_view_load_uri(view_, uri); }
 void WebView::deliver(const std::string& message_json) {
   // Only the app's own document receives host messages.
   if (!is_document_uri(webkit_web_view_get_uri(view_))) return;
-  const std::string literal = nlohmann::json(message_json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  const std::string code = "window.__SONVALE_HOST__ && typeof window.__SONVALE_HOST__.receive === 'function' && "
-                           "window.__SONVALE_HOST__.receive(" + literal + ");";
-  webkit_web_view_evaluate_javascript(view_, code.c_str(), static_cast<gssize>(code.size()), nullptr, nullptr, nullptr,
-                                      finish_evaluation, nullptr);
+  // Text that is not UTF-8 cannot cross as a string: its faulty bytes become U+FFFD.
+  gchar* text = g_utf8_make_valid(message_json.data(), static_cast<gssize>(message_json.size()));
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "message", "s", text);
+  g_free(text);
+  GVariant* packed = g_variant_ref_sink(g_variant_dict_end(&arguments));
+  webkit_web_view_call_async_javascript_function(view_, kReceiveScript, -1, packed, nullptr, nullptr, nullptr,
+                                                 finish_receive, nullptr);
+  g_variant_unref(packed);
 }
 
 void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
