@@ -8,8 +8,8 @@
 //   - memory (RSS and PSS) of the whole process tree (host + web engine processes) and
 //     the web process's anonymous memory: at idle (and the CPU share at idle), with a
 //     5-sound mix playing, and with the same mix after a simulated hour of use,
-//   - the process tree's CPU share while 10 tracks play with their cards' breathing glow
-//     on screen.
+//   - the process tree's CPU share while the sleep timer counts down in an idle window,
+//     and while 10 tracks play with their cards' breathing glow on screen.
 // The empty window runs three times: with the engine settings the program is built with,
 // with the engine's own defaults, and with the program's settings showing the program's
 // first view as a static page (its markup as drawn and its style sheet with the fonts,
@@ -367,6 +367,10 @@ async function measureProgram(tray) {
     await sleep(SETTLE_MS);
     results.idle = memory(program.pid);
     results.cpuIdle = await cpuShare(program.pid, CPU_MS);
+    // The countdown changes every second while the window is open.
+    await page.click('.sleepTimerButton', '15 分钟');
+    results.cpuCountdown = await cpuShare(program.pid, CPU_MS);
+    await page.click('.sleepTimerButtonDanger', '取消定时器');
 
     await addSounds(page, FIVE);
     await sleep(SETTLE_MS);
@@ -438,6 +442,7 @@ const compared = [
 ];
 // The program's own figures: [label, figure]
 const own = [
+  ['idle, the sleep timer counting down: CPU', (r) => pct(r.cpuCountdown)],
   ['5-sound mix: RSS / PSS', (r) => memoryOf(r.five)],
   ['5-sound mix: web process anonymous', (r) => `${mib(r.five.webAnon)} MiB`],
   [`after ${OPS} operations, same mix: RSS / PSS`, (r) => `${memoryOf(r.afterHour)} (PSS ${ratio(r.afterHour.pss, r.five.pss)} the fresh mix's)`],
