@@ -38,17 +38,38 @@ const COMPARE = `
   return { max, over, pixels: a.length / 4, colours: colours.size };`;
 
 // Holds every breathing glow at `time` ms into its cycle, then lets a frame be drawn.
+// It first waits for the page to pace every glow (it holds each one paused; a glow it has
+// not seen yet it would take over from the time set here and move on) and for the cards'
+// own transitions to end (a glow made to jump while its card still eases back from its
+// hover lift leaves part of the old glow on screen until the glow next passes there,
+// which paced steps never show).
 const FREEZE_GLOW = `
   const [time] = args;
-  for (const animation of document.getAnimations()) {
-    if (animation.animationName !== 'breathing-glow') continue;
-    animation.pause();
-    animation.currentTime = time;
+  const glows = () => document.getAnimations().filter((animation) => animation.animationName === 'breathing-glow');
+  while (glows().some((glow) => glow.playState !== 'paused')) await new Promise((ok) => setTimeout(ok, 50));
+  const transitions = document.getAnimations().filter((animation) => animation instanceof CSSTransition);
+  await Promise.all(transitions.map((transition) => transition.finished.catch(() => {})));
+  for (const glow of glows()) {
+    glow.pause();
+    glow.currentTime = time;
   }
   await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
   await new Promise((ok) => setTimeout(ok, 300));`;
 
 const settle = () => new Promise((ok) => setTimeout(ok, 600));
+
+// The window as the screen shows it once it has stopped changing: on a busy machine the
+// last frame may reach the screen well after the page has drawn it.
+async function steadyShot() {
+  let shot = windowShot();
+  for (let tries = 0; tries < 20; tries++) {
+    await new Promise((ok) => setTimeout(ok, 200));
+    const next = windowShot();
+    if (next === shot) return shot;
+    shot = next;
+  }
+  throw new Error('the window kept changing');
+}
 
 let program;
 let page;
@@ -72,9 +93,9 @@ const REPAINT = `
   await new Promise((ok) => setTimeout(ok, 300));`;
 
 async function compareWithFullRepaint(what) {
-  const drawn = windowShot();
+  const drawn = await steadyShot();
   await program.session.execute(REPAINT);
-  const repainted = windowShot();
+  const repainted = await steadyShot();
   const rect = { x: 0, y: 0, width: 800, height: 600 };
   const { max, over, pixels, colours } = await program.session.execute(COMPARE, drawn, repainted, rect, 8);
   assert.ok(colours > 200, `${what}: the window shows only ${colours} colours`);
@@ -112,14 +133,14 @@ test('the glow at rest and at its brightest looks as the shadows that define it'
     ['at its brightest', 1000, '0 0 20px 6px var(--primary-color-glow), 0 0 0 2px var(--primary-color-light)'],
   ]) {
     await program.session.execute(FREEZE_GLOW, time);
-    const glowing = windowShot();
+    const glowing = await steadyShot();
     await program.session.execute(`
       const style = document.createElement('style');
       style.id = 'written-out-shadow';
       style.textContent = '.soundGrid .soundCardPlaying { animation: none !important; box-shadow: ' + args[0] + ' !important; }';
       document.head.append(style);
       await new Promise((ok) => setTimeout(ok, 300));`, shadow);
-    const written = windowShot();
+    const written = await steadyShot();
     await program.session.execute(`document.getElementById('written-out-shadow').remove();`);
     const { max, over, pixels } = await program.session.execute(COMPARE, glowing, written, card, 3);
     assert.ok(over <= pixels * 0.01, `${state}: ${over} of ${pixels} pixels differ by more than 3 (largest ${max})`);
