@@ -41,8 +41,8 @@ const COMPARE = `
 // It first waits for the page to pace every glow (it holds each one paused; a glow it has
 // not seen yet it would take over from the time set here and move on) and for the cards'
 // own transitions to end (a glow made to jump while its card still eases back from its
-// hover lift leaves part of the old glow on screen until the glow next passes there,
-// which paced steps never show).
+// hover lift leaves part of the old glow on screen until the glow next passes there;
+// the page's own small steps leave nothing measurable).
 const FREEZE_GLOW = `
   const [time] = args;
   const glows = () => document.getAnimations().filter((animation) => animation.animationName === 'breathing-glow');
