@@ -128,6 +128,25 @@ export async function closeUntilHidden(title = WINDOW_TITLE, timeout = 10_000) {
   }
 }
 
+/**
+ * Lays another window over the whole screen, as one the user opens on top would; resolves
+ * once it is there, with the function that takes it away again.
+ */
+export async function coverScreen(title = WINDOW_TITLE) {
+  const cover = spawn('/usr/bin/python3', [X11_TOOL, 'cover', title], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const exited = new Promise((ok) => cover.once('exit', ok));
+  await new Promise((ok, fail) => {
+    cover.stdout.on('data', (data) => {
+      if (data.toString().includes('covered')) ok();
+    });
+    cover.once('exit', (code) => fail(new Error(`the covering window ended (${code}) before it was shown`)));
+  });
+  return async () => {
+    cover.stdin.end();
+    await exited;
+  };
+}
+
 /** What the window shows on the screen, as a base64 PNG. */
 export function windowShot(title = WINDOW_TITLE) {
   return execFileSync('/usr/bin/python3', [X11_TOOL, 'shot', title], { maxBuffer: 64 << 20 }).toString();

@@ -2,10 +2,11 @@
 // with: what the window shows after the page's own updates (blurred backdrops, the
 // dialog's overlay, glowing cards) is what a full repaint draws, and the breathing glow
 // at rest and at its brightest looks as the card's shadows that define it. A glow moved on
-// from script starts no transitions of the card's own.
+// from script starts no transitions of the card's own, and holds still while another
+// window covers the whole window.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { windowShot } from '../lib/app.mjs';
+import { coverScreen, windowShot } from '../lib/app.mjs';
 import { launchProgram } from '../lib/program.mjs';
 import { WindowPage } from '../lib/window-page.mjs';
 
@@ -164,4 +165,36 @@ test('a paced glow starts no shadow transitions of the card', async () => {
     }
     return [...seen];`);
   assert.deepEqual(transitions, []);
+});
+
+test('while another window covers it wholly the glow holds still, and goes on once uncovered', async () => {
+  // A fresh start of the glows: the tests above froze them.
+  await page.click('.playButton', '暂停');
+  await page.waitFor((view) => view.playButton === '播放', { what: 'the mix to pause' });
+  await page.click('.playButton', '播放');
+  await page.waitFor((view) => view.playButton === '暂停', { what: 'the mix to play' });
+  // Once the page paces every glow (holds each one paused): their times.
+  const GLOW_TIMES = `
+    const glows = document.getAnimations().filter((animation) => animation.animationName === 'breathing-glow');
+    return glows.length && glows.every((glow) => glow.playState === 'paused') ? glows.map((glow) => glow.currentTime) : null;`;
+  const glowMoves = async () => {
+    const before = await program.session.waitFor(GLOW_TIMES);
+    await new Promise((ok) => setTimeout(ok, 600));
+    const after = await program.session.execute(GLOW_TIMES);
+    return after.some((time, index) => Math.abs(time - before[index]) > 2);
+  };
+  const until = async (moving, what) => {
+    const end = Date.now() + 10_000;
+    while ((await glowMoves()) !== moving) if (Date.now() > end) assert.fail(what);
+  };
+  await until(true, 'the glow never moved in sight');
+
+  const uncover = await coverScreen();
+  try {
+    await until(false, 'the glow kept moving under the covering window');
+    assert.equal(await glowMoves(), false, 'the glow holds still while covered');
+  } finally {
+    await uncover();
+  }
+  await until(true, 'the glow stayed still once uncovered');
 });

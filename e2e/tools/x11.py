@@ -5,6 +5,8 @@
   x11.py close TITLE       asks that window to close (WM_DELETE_WINDOW), as a title-bar button does
   x11.py iconify TITLE     asks for it to be minimised (WM_CHANGE_STATE IconicState)
   x11.py shot TITLE        prints what the window shows on the screen, as a base64 PNG
+  x11.py cover TITLE       lays a window over the whole screen, prints "covered" and keeps
+                           it there until its standard input closes
 """
 import base64
 import struct
@@ -80,6 +82,14 @@ def main():
         d.flush()
     elif command == "shot":
         sys.stdout.write(base64.b64encode(shot(window)).decode("ascii"))
+    elif command == "cover":
+        screen = d.screen()
+        cover = screen.root.create_window(0, 0, screen.width_in_pixels, screen.height_in_pixels, 0, screen.root_depth,
+                                          background_pixel=screen.black_pixel, override_redirect=True)
+        cover.map()
+        d.sync()
+        print("covered", flush=True)
+        sys.stdin.read()
     elif command == "iconify":
         change = d.intern_atom("WM_CHANGE_STATE")
         event = protocol.event.ClientMessage(window=window, client_type=change, data=(32, [3, 0, 0, 0, 0]))

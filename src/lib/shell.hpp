@@ -43,6 +43,8 @@ enum class WindowEvent {
   Moved,
   Destroyed,
   FileDrop,
+  Covered,    // wholly hidden behind other windows (only where the desktop can tell)
+  Uncovered,  // partly or wholly in sight again
 };
 
 /// What the desktop asks of the running program from outside: starting the program

@@ -1,5 +1,6 @@
 import { AudioEngine, type Track } from '../audio';
 import { CATEGORY_LABELS, SOUNDS, groupByCategory, type CategoryGroup } from '../catalogue';
+import { WINDOW_COVERED } from '../host/trayContract';
 import { catalogueName } from './catalogueName';
 import { Cleanups, ignore } from './cleanups';
 import { systemClock, type Clock } from './clock';
@@ -45,6 +46,7 @@ export class MixerController {
   private readonly library: SoundLibrary;
 
   private selectedCategory = '';
+  private windowCovered = false;
   private started = false;
   private readonly listeners = new Set<() => void>();
   private snapshot: MixerState | null = null;
@@ -115,6 +117,7 @@ export class MixerController {
         downloadError: this.library.error,
         downloadProgress: this.library.progress,
         isDesktopHost: this.inHost,
+        windowCovered: this.windowCovered,
       };
     }
     return this.snapshot;
@@ -140,7 +143,16 @@ export class MixerController {
     this.mix.sync.onFirstContext = () =>
       listenToDevices(this.pageEvents, this.cleanups, () => this.mix.rebuild.afterDeviceChange());
     void this.restoreState();
-    if (this.inHost) this.tray.start();
+    if (this.inHost) {
+      this.tray.start();
+      void this.cleanups.keep(this.host.listen(WINDOW_COVERED, (payload) => this.onWindowCovered(payload)));
+    }
+    this.changed();
+  }
+
+  private onWindowCovered(payload: unknown): void {
+    if (typeof payload !== 'boolean' || payload === this.windowCovered) return;
+    this.windowCovered = payload;
     this.changed();
   }
 

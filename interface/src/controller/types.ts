@@ -43,6 +43,8 @@ export interface MixerState {
   downloadError: string;
   downloadProgress: DownloadProgress | null;
   isDesktopHost: boolean;
+  /** The host reports the window wholly hidden behind others: moving pictures hold still. */
+  windowCovered: boolean;
 }
 
 /** How a part of the controller reports a change of its fields. */

@@ -21,3 +21,5 @@ export const UI_PRESETS = 'ui://presets';
 /** Payload: boolean, whether the mix holds no track (media controls show it as stopped). */
 export const UI_MIX_EMPTY = 'ui://mix_empty';
 export const SOUNDS_DOWNLOAD_PROGRESS = 'sounds://download_progress';
+/** Payload: boolean, true while the window is wholly hidden behind other windows. */
+export const WINDOW_COVERED = 'window://covered';

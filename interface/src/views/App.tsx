@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { MixerController } from '../controller/MixerController';
 import { CategorySidebar, labelOf } from './CategorySidebar';
+import { holdGlows } from './glowPacer';
 import { LiveRegion } from './LiveRegion';
 import { MixerPanel } from './MixerPanel';
 import { SoundGrid } from './SoundGrid';
@@ -12,6 +13,7 @@ export function App({ controller }: { controller: MixerController }) {
   const actions = useMemo(() => bindActions(controller), [controller]);
   const { groups, selectedCategory, categoryLabels } = state;
   const sounds = useMemo(() => groups.find(([key]) => key === selectedCategory)?.[1] ?? [], [groups, selectedCategory]);
+  useEffect(() => holdGlows(state.windowCovered), [state.windowCovered]);
 
   return (
     <main class="app">

@@ -1,7 +1,9 @@
 // The breathing glow repaints a blurred shadow whenever it changes; left to itself the
 // engine redraws it at every display frame. While any card glows, its animation is held
 // paused and moved on here a few times a second, each time to where it would be: every
-// frame shown is a frame of the full animation, only fewer of them.
+// frame shown is a frame of the full animation, only fewer of them. While the window is
+// covered the glows hold still (a glow lit meanwhile is still taken over and held) and
+// go on from there once it is in sight again.
 
 const FRAMES_PER_SECOND = 10;
 
@@ -13,6 +15,7 @@ interface Paced {
 const paced = new WeakMap<Animation, Paced>();
 let users = 0;
 let timer: ReturnType<typeof setInterval> | null = null;
+let held = false;
 
 function step(): void {
   const now = performance.now();
@@ -28,9 +31,18 @@ function step(): void {
     // Someone else has set this animation (a test freezing it): leave it be. (Engines
     // may report times rounded to a millisecond or so.)
     if (Math.abs(Number(animation.currentTime) - state.last) > 2) continue;
+    if (held) {
+      state.start = now - state.last;
+      continue;
+    }
     state.last = now - state.start;
     animation.currentTime = state.last;
   }
+}
+
+/** Holds every glow still (nobody can see the window) or lets them go on. */
+export function holdGlows(hold: boolean): void {
+  held = hold;
 }
 
 /** Paces the glows while the caller needs it; returns the function that stops needing it. */

@@ -139,3 +139,41 @@ describe('tray events', () => {
     });
   });
 });
+
+describe('a covered window', () => {
+  test('holds the glows still, a card lit meanwhile too; in sight again they go on from where they stood', async () => {
+    const storedState = { version: 1, globalVolume: 0.6, presets: [], mix: [{ trackId: 't1', soundId: 'noise_white', volume: 0.35 }] };
+    await withHost({ soundsStatus: { installed: true, sounds_dir: '/data/sounds' }, storedState }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.evaluate(() => window.__fakeHost.emit('tray://set_playing', true));
+      const glowTimes = () =>
+        page.evaluate(() =>
+          document
+            .getAnimations()
+            .filter((animation) => (animation as CSSAnimation).animationName === 'breathing-glow')
+            .map((animation) => ({ paused: animation.playState === 'paused', time: Number(animation.currentTime) })),
+        );
+      // The page has taken the glow over once it holds it paused.
+      await page.waitForFunction(() => document.getAnimations().some((animation) => animation.playState === 'paused'));
+
+      await page.evaluate(() => window.__fakeHost.emit('window://covered', true));
+      await page.waitForTimeout(150);
+      await page.locator('.soundCard', { hasText: '粉噪声' }).click();
+      await page.waitForFunction(() => document.querySelectorAll('.soundCardPlaying').length === 2);
+      await page.waitForTimeout(300);
+      const covered = await glowTimes();
+      await page.waitForTimeout(700);
+      expect(await glowTimes()).toEqual(covered);
+      expect(covered.map((glow) => glow.paused)).toEqual([true, true]);
+
+      await page.evaluate(() => window.__fakeHost.emit('window://covered', false));
+      await page.waitForTimeout(500);
+      const moved = (await glowTimes()).map((glow, index) => glow.time - covered[index].time);
+      for (const step of moved) {
+        expect(step).toBeGreaterThan(150);
+        expect(step).toBeLessThan(1000); // not the time it spent covered as well
+      }
+    });
+  });
+});

@@ -1,5 +1,7 @@
 #include "app/window_events.hpp"
 
+#include "bridge/event_bus.hpp"
+#include "bridge/tray_contract.hpp"
 #include "tray/tray.hpp"
 
 namespace sonvale {
@@ -19,6 +21,11 @@ bool handle_window_event(Shell& shell, Window& window, WindowEvent event) {
     case WindowEvent::ScaleFactorChanged:
     case WindowEvent::ThemeChanged:
       refresh_window_item(shell);
+      return false;
+    case WindowEvent::Covered:
+    case WindowEvent::Uncovered:
+      // Nothing moves on a window nobody can see: the interface holds its animations.
+      shell.events().emit(kWindowCovered, event == WindowEvent::Covered ? "true" : "false");
       return false;
     case WindowEvent::Moved:
     case WindowEvent::Destroyed:

@@ -6,7 +6,7 @@
 
 namespace sonvale {
 
-// Event names between the tray and the interface.
+// Event names between the host (its tray, its sound pack, its window) and the interface.
 inline constexpr const char* kTraySetPlaying = "tray://set_playing";
 inline constexpr const char* kTraySetVolume = "tray://set_volume";
 inline constexpr const char* kTrayLoadPreset = "tray://load_preset";
@@ -15,6 +15,8 @@ inline constexpr const char* kUiVolume = "ui://volume";
 inline constexpr const char* kUiPresets = "ui://presets";
 inline constexpr const char* kUiMixEmpty = "ui://mix_empty";
 inline constexpr const char* kSoundsDownloadProgress = "sounds://download_progress";
+// Payload: true while the window is wholly hidden behind others, false once in sight again.
+inline constexpr const char* kWindowCovered = "window://covered";
 
 /// One preset as the tray menu sees it.
 struct PresetItem {

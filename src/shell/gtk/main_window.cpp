@@ -18,6 +18,10 @@ MainWindow::MainWindow(const char* title, int width, int height, bool resizable,
   g_signal_connect(window_, "show", G_CALLBACK(on_visibility), this);
   g_signal_connect(window_, "hide", G_CALLBACK(on_visibility), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale), this);
+  // Only an X server without a compositing manager reports a window as fully obscured;
+  // elsewhere nothing arrives and the window counts as in sight.
+  gtk_widget_add_events(GTK_WIDGET(window_), GDK_VISIBILITY_NOTIFY_MASK);
+  g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(on_obscured), this);
   GtkSettings* settings = gtk_settings_get_default();
   theme_handlers_[0] = g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(on_theme), this);
   theme_handlers_[1] =
@@ -97,6 +101,16 @@ gboolean MainWindow::on_focus(GtkWidget*, GdkEventFocus*, gpointer self) {
 
 void MainWindow::on_visibility(GtkWidget* widget, gpointer self) {
   static_cast<MainWindow*>(self)->visible_ = gtk_widget_get_visible(widget);
+}
+
+gboolean MainWindow::on_obscured(GtkWidget*, GdkEventVisibility* event, gpointer self) {
+  auto* window = static_cast<MainWindow*>(self);
+  const bool covered = event->state == GDK_VISIBILITY_FULLY_OBSCURED;
+  if (covered != window->covered_) {
+    window->covered_ = covered;
+    window->emit(covered ? WindowEvent::Covered : WindowEvent::Uncovered);
+  }
+  return FALSE;
 }
 
 void MainWindow::on_scale(GObject*, GParamSpec*, gpointer self) {

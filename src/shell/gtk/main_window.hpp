@@ -33,6 +33,7 @@ class MainWindow final : public Window {
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean on_focus(GtkWidget*, GdkEventFocus*, gpointer self);
   static void on_visibility(GtkWidget* widget, gpointer self);
+  static gboolean on_obscured(GtkWidget* widget, GdkEventVisibility* event, gpointer self);
   static void on_scale(GObject*, GParamSpec*, gpointer self);
   static void on_theme(GObject*, GParamSpec*, gpointer self);
   void emit(WindowEvent event) { on_event_(event); }
@@ -41,6 +42,7 @@ class MainWindow final : public Window {
   EventHandler on_event_;
   std::atomic<bool> visible_{false};
   std::atomic<bool> minimised_{false};
+  bool covered_ = false;  // main thread only
   int width_ = 0, height_ = 0, x_ = 0, y_ = 0;
   gulong theme_handlers_[2] = {0, 0};
 };
