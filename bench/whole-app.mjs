@@ -23,8 +23,9 @@
 // removed from the sound server, which makes the engine rebuild). Memory is then read
 // with the first 5-sound mix playing again, once as it is and once more after a device
 // change has given it a fresh engine (which lets go of the sounds decoded before).
-// CPU is also read with the 10 tracks playing while no glowing card is on screen and
-// while the window is closed to the tray, and then, still closed and with the mix cleared,
+// CPU is also read with the 10 tracks playing while no glowing card is on screen, while
+// another window covers the glowing cards' window, and while the window is closed to the
+// tray, and then, still closed and with the mix cleared,
 // with the same ten recordings on a bare audio context in the page: the web engine's own
 // cost of playing them.
 //
@@ -49,7 +50,7 @@ const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const TEST_BUILD = join(REPO, 'build', 'test');
 process.env.SONVALE_BINARY ??= join(TEST_BUILD, 'sonvale');
 // The end-to-end helpers read SONVALE_BINARY as they load: import them only now.
-const { closeWindow, dataDirOf, findWindow, homeEnv, makeHome } = await import('../e2e/lib/app.mjs');
+const { closeWindow, coverScreen, dataDirOf, findWindow, homeEnv, makeHome } = await import('../e2e/lib/app.mjs');
 const { launchProgram } = await import('../e2e/lib/program.mjs');
 const { WindowPage } = await import('../e2e/lib/window-page.mjs');
 const { TrayMenu } = await import('../e2e/lib/tray-menu.mjs');
@@ -388,6 +389,13 @@ async function measureProgram(tray) {
     await sleep(2000);
     results.cpuTenNoGlow = await cpuShare(program.pid, CPU_MS);
     await page.selectCategory('自然');
+    const uncover = await coverScreen();
+    try {
+      await sleep(2000);
+      results.cpuTenCovered = await cpuShare(program.pid, CPU_MS);
+    } finally {
+      await uncover();
+    }
     closeWindow(); // to the tray, as the mix plays on
     await sleep(2000);
     results.cpuTenHidden = await cpuShare(program.pid, CPU_MS);
@@ -453,6 +461,7 @@ const own = [
   ['  PSS every 600 operations', (r) => r.trend.map((pss) => mib(pss)).join(', ') + ' MiB'],
   ['10 tracks, glowing cards: CPU', (r) => `${pct(r.cpuTen)} (${r.glowing} cards animating)`],
   ['10 tracks, no card on screen: CPU', (r) => pct(r.cpuTenNoGlow)],
+  ['10 tracks, glowing cards under another window: CPU', (r) => pct(r.cpuTenCovered)],
   ['10 tracks, window closed to tray: CPU', (r) => pct(r.cpuTenHidden)],
   ['  the engine alone: the 10 recordings on a bare audio context, window closed', (r) => pct(r.cpuBareContext)],
 ];
