@@ -25,6 +25,9 @@ function step(): void {
     if (!state) {
       const elapsed = Number(animation.currentTime ?? 0);
       animation.pause();
+      // Set outright: a pause takes effect only at the next frame, and until then the
+      // time would run on past the one taken here.
+      animation.currentTime = elapsed;
       state = { start: now - elapsed, last: elapsed };
       paced.set(animation, state);
     }
