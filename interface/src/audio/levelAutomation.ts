@@ -145,8 +145,9 @@ export class LevelAutomation {
     // Connected, so the graph renders it and its end is noticed; it adds nothing.
     wake.connect(this.param);
     wake.onended = () => {
+      wake.disconnect();
       if (this.wake !== wake) return;
-      this.disarm();
+      this.wake = null;
       this.fill();
     };
     const at = Math.max(time, this.context.currentTime);
