@@ -74,7 +74,7 @@ export class AudioEngine {
   private readonly createContext: () => EngineContext;
   private readonly variationTimescale: number;
   /** Variations of a previous engine, taken up by the tracks of the same ids. */
-  private carried = new Map<string, VariationPosition>();
+  private readonly carried = new Map<string, VariationPosition>();
 
   constructor(sounds: readonly SoundDefinition[], options: AudioEngineOptions = {}) {
     this.soundById = new Map(sounds.map((sound) => [sound.id, sound]));

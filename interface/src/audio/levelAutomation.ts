@@ -31,7 +31,7 @@ export class LevelAutomation {
   /** Plan time `anchorPlan` is context time `anchorContext`. */
   private anchorPlan: number;
   private anchorContext: number;
-  private cursor: Cursor | null = null;
+  private cursor!: Cursor;
   private wake: ConstantSourceNode | null = null;
   private stopped = false;
 
@@ -77,11 +77,7 @@ export class LevelAutomation {
   stop(): void {
     this.stopped = true;
     this.disarm();
-    try {
-      this.param.cancelScheduledValues(this.context.currentTime);
-    } catch {
-      // A closed context refuses; its parameters no longer matter.
-    }
+    this.param.cancelScheduledValues(this.context.currentTime);
   }
 
   private contextTime(planTime: number): number {
@@ -116,7 +112,7 @@ export class LevelAutomation {
 
   /** Writes knots until the horizon, then arms the wake that writes the next stretch. */
   private fill(): void {
-    if (this.stopped || !this.cursor) return;
+    if (this.stopped) return;
     const until = this.planTime() + this.spacing.horizon;
     let { segment, written } = this.cursor;
     let reached = this.knotTime(segment, written);
@@ -165,7 +161,7 @@ export class LevelAutomation {
     try {
       wake.stop(this.context.currentTime);
     } catch {
-      // A closed context refuses; the source goes with it.
+      // It has ended already and the news is on its way: its end disconnects it.
     }
   }
 }

@@ -1,4 +1,4 @@
-import { LevelAutomation, type AutomationContext, type AutomationSpacing } from './levelAutomation';
+import { LevelAutomation, type AutomationSpacing } from './levelAutomation';
 import { freshSeed, seededRandom } from './randomSource';
 import { LevelPlan, type VariationMode } from './variationPlan';
 
@@ -20,12 +20,11 @@ const SPACING: AutomationSpacing = { horizon: 60, refillBefore: 20, knot: 0.5 };
  */
 export class TrackVariation {
   readonly node: GainNode;
-  private currentMode: VariationMode = 'steady';
   private automation: LevelAutomation | null = null;
   private readonly spacing: AutomationSpacing;
 
   constructor(
-    private readonly context: AutomationContext & Pick<BaseAudioContext, 'createGain'>,
+    private readonly context: BaseAudioContext,
     /** Shortens every duration of the plans (1 as shipped). */
     private readonly timescale = 1,
   ) {
@@ -37,10 +36,6 @@ export class TrackVariation {
     };
   }
 
-  get mode(): VariationMode {
-    return this.currentMode;
-  }
-
   /** The share of the slider's level the track plays at now (1 when steady). */
   level(): number {
     return this.automation?.level() ?? 1;
@@ -48,8 +43,7 @@ export class TrackVariation {
 
   /** Switches mode; the new one starts from the level the track is at now. */
   set(mode: VariationMode): void {
-    if (mode === this.currentMode) return;
-    this.currentMode = mode;
+    if (mode === (this.automation?.currentPlan.mode ?? 'steady')) return;
     const at = this.automation?.planTime() ?? 0;
     const plan = new LevelPlan(mode, seededRandom(freshSeed()), { time: at, gain: this.level() }, this.timescale);
     if (this.automation) this.automation.replace(plan, at);
@@ -59,7 +53,6 @@ export class TrackVariation {
   /** Goes on from where another engine's variation of the same track stood. */
   continueFrom(position: VariationPosition): void {
     this.automation?.stop();
-    this.currentMode = position.plan.mode;
     this.automation = new LevelAutomation(this.context, this.node.gain, position.plan, position.at, this.spacing);
   }
 
