@@ -9,7 +9,8 @@
 //     the web process's anonymous memory: at idle (and the CPU share at idle), with a
 //     5-sound mix playing, and with the same mix after a simulated hour of use,
 //   - the process tree's CPU share while the sleep timer counts down in an idle window,
-//     and while 10 tracks play with their cards' breathing glow on screen.
+//     and while 10 tracks play with their cards' breathing glow on screen, steady and
+//     varying.
 // The empty window runs three times: with the engine settings the program is built with,
 // with the engine's own defaults, and with the program's settings showing the program's
 // first view as a static page (its markup as drawn and its style sheet with the fonts,
@@ -23,6 +24,9 @@
 // removed from the sound server, which makes the engine rebuild). Memory is then read
 // with the first 5-sound mix playing again, once as it is and once more after a device
 // change has given it a fresh engine (which lets go of the sounds decoded before).
+// Each of the ten tracks' CPU shares in sight and closed to the tray is read twice in a
+// row: with the ten steady, and with all ten swelling and ebbing ("起伏", their level
+// marks moving in the panel), so the living mix's cost shows beside the steady mix's.
 // CPU is also read with the 10 tracks playing while no glowing card is on screen, while
 // another window covers the glowing cards' window, and while the window is closed to the
 // tray, and then, still closed and with the mix cleared,
@@ -237,6 +241,33 @@ async function addSounds(page, picks) {
   await page.waitFor((view) => view.playButton === '暂停', { what: 'the mix to play' });
 }
 
+// Sets every track of the mix to the mode labelled `label` with its button in the row
+// (a script's clicks: they reach the page while the window is closed to the tray too).
+const SET_MODES = `
+  const [label] = args;
+  for (const button of document.querySelectorAll('.mixerTrackVariation')) {
+    for (let clicks = 0; button.textContent.trim() !== label && clicks < 3; clicks++) {
+      button.click();
+      await new Promise((ok) => setTimeout(ok, 30));
+    }
+  }
+  return [...document.querySelectorAll('.mixerTrackVariation')].map((button) => button.textContent.trim());`;
+
+async function setModes(program, label) {
+  const modes = await program.session.execute(SET_MODES, label);
+  if (modes.some((mode) => mode !== label)) throw new Error(`the tracks' modes are ${modes.join(', ')}`);
+}
+
+/** The CPU share steady, then with every track swelling and ebbing; the mix is steady again after. */
+async function steadyAndVarying(program) {
+  const steady = await cpuShare(program.pid, CPU_MS);
+  await setModes(program, '起伏');
+  await sleep(2000);
+  const varying = await cpuShare(program.pid, CPU_MS);
+  await setModes(program, '恒定');
+  return [steady, varying];
+}
+
 async function clearMix(page) {
   const view = await page.read();
   if (view.tracks.length) await page.click('.clearButton', '清除');
@@ -384,10 +415,10 @@ async function measureProgram(tray) {
       `return document.getAnimations().filter((a) => a.animationName === 'breathing-glow').length;`,
     );
     await sleep(3000);
-    results.cpuTen = await cpuShare(program.pid, CPU_MS);
+    [results.cpuTen, results.cpuTenVarying] = await steadyAndVarying(program);
     await page.selectCategory('噪声'); // no glowing card on screen
     await sleep(2000);
-    results.cpuTenNoGlow = await cpuShare(program.pid, CPU_MS);
+    [results.cpuTenNoGlow, results.cpuTenNoGlowVarying] = await steadyAndVarying(program);
     await page.selectCategory('自然');
     const uncover = await coverScreen();
     try {
@@ -398,7 +429,7 @@ async function measureProgram(tray) {
     }
     closeWindow(); // to the tray, as the mix plays on
     await sleep(2000);
-    results.cpuTenHidden = await cpuShare(program.pid, CPU_MS);
+    [results.cpuTenHidden, results.cpuTenHiddenVarying] = await steadyAndVarying(program);
     results.cpuBareContext = await bareContextShare(program, page);
     await tray.activate();
     await page.waitFor(() => findWindow()?.mapped, { what: 'the window to show' });
@@ -434,6 +465,7 @@ const firstView = await measureAnchor(anchor, ENV, ['--html', firstViewPage(prog
 
 const ratio = (value, base) => `${(value / base).toFixed(2)} ×`;
 const pct = (share) => `${share.toFixed(1)} % of a core`;
+const beside = (varying, steady) => `${pct(varying)} (${varying >= steady ? '+' : ''}${(varying - steady).toFixed(1)} points beside the same ten steady)`;
 const memoryOf = (m) => `${mib(m.rss)} / ${mib(m.pss)} MiB`;
 // Rows compared with the empty window: [label, figure of a run (the program's or an empty window's), ratio]
 const compared = [
@@ -460,9 +492,12 @@ const own = [
   ['  after a device change: web anonymous', (r) => `${mib(r.afterRebuild.webAnon)} MiB`],
   ['  PSS every 600 operations', (r) => r.trend.map((pss) => mib(pss)).join(', ') + ' MiB'],
   ['10 tracks, glowing cards: CPU', (r) => `${pct(r.cpuTen)} (${r.glowing} cards animating)`],
+  ['  the same ten swelling and ebbing (起伏)', (r) => beside(r.cpuTenVarying, r.cpuTen)],
   ['10 tracks, no card on screen: CPU', (r) => pct(r.cpuTenNoGlow)],
+  ['  the same ten swelling and ebbing (起伏)', (r) => beside(r.cpuTenNoGlowVarying, r.cpuTenNoGlow)],
   ['10 tracks, glowing cards under another window: CPU', (r) => pct(r.cpuTenCovered)],
   ['10 tracks, window closed to tray: CPU', (r) => pct(r.cpuTenHidden)],
+  ['  the same ten swelling and ebbing (起伏)', (r) => beside(r.cpuTenHiddenVarying, r.cpuTenHidden)],
   ['  the engine alone: the 10 recordings on a bare audio context, window closed', (r) => pct(r.cpuBareContext)],
 ];
 const print = (table) => {

@@ -3,6 +3,8 @@ import { releaseAudioBuffers } from './bufferCache';
 import { clampVolume } from './clampVolume';
 import { buildSourceGraph } from './sourceGraph';
 import { newTrackId } from './trackId';
+import { TrackVariation, type VariationPosition } from './trackVariation';
+import type { VariationMode } from './variationPlan';
 
 /** One sound of the mix as the rest of the interface knows it. */
 export interface Track {
@@ -10,16 +12,23 @@ export interface Track {
   soundId: string;
   name: string;
   volume: number;
+  /** How its level moves under the slider's; absent when steady. */
+  variation?: VariationMode;
 }
 
 export interface AddTrackOptions {
   trackId?: string;
   volume?: number;
+  variation?: VariationMode;
 }
 
-/** The nodes of one live track; its gain feeds the master gain. */
+/** Where each varying track's level stands, by track id. */
+export type VariationPositions = ReadonlyMap<string, VariationPosition>;
+
+/** The nodes of one live track; its sound passes its variation's gain, then its own gain to the master gain. */
 export interface TrackGraph {
   gain: GainNode;
+  variation: TrackVariation;
   sources: AudioScheduledSourceNode[];
   nodes: AudioNode[];
 }
@@ -30,6 +39,8 @@ export type EngineContext = AudioContext | OfflineAudioContext;
 export interface AudioEngineOptions {
   /** Makes the engine's context; a real "interactive" AudioContext unless given. */
   createContext?: () => EngineContext;
+  /** Shortens the durations of every track's variation (test builds); 1 unless given. */
+  variationTimescale?: number;
 }
 
 /** Runs an audio-control request whose failure cannot matter (resume, suspend, close). */
@@ -61,10 +72,14 @@ export class AudioEngine {
   private isPlaying = false;
   private readonly trackNodes = new Map<string, TrackGraph>();
   private readonly createContext: () => EngineContext;
+  private readonly variationTimescale: number;
+  /** Variations of a previous engine, taken up by the tracks of the same ids. */
+  private readonly carried = new Map<string, VariationPosition>();
 
   constructor(sounds: readonly SoundDefinition[], options: AudioEngineOptions = {}) {
     this.soundById = new Map(sounds.map((sound) => [sound.id, sound]));
     this.createContext = options.createContext ?? (() => new AudioContext({ latencyHint: 'interactive' }));
+    this.variationTimescale = options.variationTimescale ?? 1;
   }
 
   get playing(): boolean {
@@ -128,13 +143,22 @@ export class AudioEngine {
       quietly(() => gain.disconnect());
       throw error;
     }
-    graph.output.connect(gain);
+    const variation = new TrackVariation(context, this.variationTimescale);
+    variation.node.connect(gain);
+    graph.output.connect(variation.node);
     for (const source of graph.sources) source.start();
+    // The level moves from the moment the sound starts: a track another engine played
+    // goes on from where it stood.
+    const carried = this.carried.get(trackId);
+    this.carried.delete(trackId);
+    const mode = options.variation ?? 'steady';
+    if (carried && carried.plan.mode === mode) variation.continueFrom(carried);
+    else variation.set(mode);
 
     // Another add under the same id may have finished while this one loaded; the later
     // one wins, and the earlier graph is torn down instead of sounding on unreachable.
     const raced = this.tearDown(trackId);
-    this.trackNodes.set(trackId, { gain, sources: graph.sources, nodes: graph.nodes });
+    this.trackNodes.set(trackId, { gain, variation, sources: graph.sources, nodes: graph.nodes });
     if (replaced || raced) this.releaseUnusedBuffers();
     return { trackId, soundId: sound.id, name: sound.name, volume: gain.gain.value };
   }
@@ -155,6 +179,8 @@ export class AudioEngine {
       if ('buffer' in source) quietly(() => ((source as AudioBufferSourceNode).buffer = null));
     }
     for (const node of track.nodes) quietly(() => node.disconnect());
+    track.variation.stop();
+    quietly(() => track.variation.node.disconnect());
     quietly(() => track.gain.disconnect());
     this.trackNodes.delete(trackId);
     return true;
@@ -176,6 +202,34 @@ export class AudioEngine {
   setTrackVolume(trackId: string, volume: number): void {
     const track = this.trackNodes.get(trackId);
     if (track) track.gain.gain.value = clampVolume(volume);
+  }
+
+  /** Changes how a track's level moves; the new mode starts from the level it is at. */
+  setTrackVariation(trackId: string, mode: VariationMode): void {
+    this.trackNodes.get(trackId)?.variation.set(mode);
+  }
+
+  /** The share of its slider's level a track plays at now: 1 for steady and unknown tracks. */
+  trackLevel(trackId: string): number {
+    return this.trackNodes.get(trackId)?.variation.level() ?? 1;
+  }
+
+  /**
+   * Where every track's variation stands now, for the engine that takes the tracks over;
+   * positions handed to this engine for tracks it has not added yet are passed on too.
+   */
+  variationPositions(): VariationPositions {
+    const positions = new Map(this.carried);
+    for (const [trackId, track] of this.trackNodes) {
+      const position = track.variation.position();
+      if (position) positions.set(trackId, position);
+    }
+    return positions;
+  }
+
+  /** Variations the tracks added from now on under these ids go on from (same mode only). */
+  carryVariations(positions: VariationPositions): void {
+    for (const [trackId, position] of positions) this.carried.set(trackId, position);
   }
 
   /** Removes every track and closes the context, which releases the audio device. */

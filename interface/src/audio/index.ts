@@ -1,4 +1,16 @@
-export { AudioEngine, type Track, type TrackGraph, type AddTrackOptions, type AudioEngineOptions, type EngineContext } from './AudioEngine';
+export {
+  AudioEngine,
+  type Track,
+  type TrackGraph,
+  type AddTrackOptions,
+  type AudioEngineOptions,
+  type EngineContext,
+  type VariationPositions,
+} from './AudioEngine';
+export { VARIATION_MODES, readVariationMode, LevelPlan, segmentGain, type VariationMode, type LevelSegment } from './variationPlan';
+export { LevelAutomation, type AutomationSpacing } from './levelAutomation';
+export { TrackVariation, type VariationPosition } from './trackVariation';
+export { seededRandom, type RandomSource } from './randomSource';
 export { createNoiseBuffer } from './noise';
 export { connectLfo, applyTremolo, type Lfo, type TremoloStage } from './modulation';
 export { clampVolume } from './clampVolume';

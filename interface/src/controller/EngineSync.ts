@@ -1,5 +1,6 @@
-import type { AddTrackOptions, Track } from '../audio';
+import type { AddTrackOptions, Track, VariationMode, VariationPositions, VariationPosition } from '../audio';
 import { ignore } from './cleanups';
+import { variationOf } from './variation';
 
 /** The engine operations the controller relies on; `AudioEngine` provides them. */
 export interface MixerEngine {
@@ -11,6 +12,10 @@ export interface MixerEngine {
   addTrack(soundId: string, options?: AddTrackOptions): Promise<Track>;
   removeTrack(trackId: string): void;
   setTrackVolume(trackId: string, volume: number): void;
+  setTrackVariation(trackId: string, mode: VariationMode): void;
+  trackLevel(trackId: string): number;
+  variationPositions(): VariationPositions;
+  carryVariations(positions: VariationPositions): void;
   dispose(): Promise<void>;
 }
 
@@ -40,10 +45,14 @@ export class EngineSync {
     private readonly mix: SyncedMix,
   ) {}
 
-  /** Makes a fresh engine current (no audio context yet) and returns the one it replaces. */
+  /**
+   * Makes a fresh engine current (no audio context yet) and returns the one it replaces.
+   * Each varying track goes on in the fresh engine from where its level stands now.
+   */
   replaceEngine(): MixerEngine | undefined {
     const old = this.engine as MixerEngine | undefined;
     this.engine = this.createEngine();
+    if (old) this.engine.carryVariations(old.variationPositions());
     this.given.set(this.engine, new Set());
     this.hasTracks = false;
     return old;
@@ -86,7 +95,7 @@ export class EngineSync {
       const next = this.mix.tracks.find((track) => !tried.has(track.trackId) && !engine.hasTrack(track.trackId));
       if (!next) break;
       tried.add(next.trackId);
-      await engine.addTrack(next.soundId, { trackId: next.trackId, volume: next.volume });
+      await engine.addTrack(next.soundId, { trackId: next.trackId, volume: next.volume, variation: next.variation });
       held.add(next.trackId);
     }
     const inMix = new Set(this.mix.tracks.map((track) => track.trackId));
@@ -95,7 +104,25 @@ export class EngineSync {
       engine.removeTrack(trackId);
       held.delete(trackId);
     }
-    for (const track of this.mix.tracks) engine.setTrackVolume(track.trackId, track.volume);
+    for (const track of this.mix.tracks) {
+      engine.setTrackVolume(track.trackId, track.volume);
+      engine.setTrackVariation(track.trackId, variationOf(track));
+    }
+  }
+
+  /**
+   * A new mix replaces the old one (a preset): a track of a sound the old mix varied in
+   * the same mode goes on from that track's level instead of starting over.
+   */
+  carryBySound(before: readonly Track[], after: readonly Track[]): void {
+    const positions = this.engine.variationPositions();
+    const carried = new Map<string, VariationPosition>();
+    for (const track of after) {
+      const previous = before.find((old) => old.soundId === track.soundId);
+      const position = previous && positions.get(previous.trackId);
+      if (position && position.plan.mode === variationOf(track)) carried.set(track.trackId, position);
+    }
+    this.engine.carryVariations(carried);
   }
 
   /** Loads a new track of the sound into the current engine; returns it with that engine. */

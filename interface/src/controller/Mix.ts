@@ -1,10 +1,11 @@
-import { clampVolume, type Track } from '../audio';
+import { clampVolume, type Track, type VariationMode } from '../audio';
 import { ignore } from './cleanups';
 import type { Clock } from './clock';
 import { EngineRebuild, type IdleWait } from './EngineRebuild';
 import { EngineSync, type MixerEngine } from './EngineSync';
 import { DEFAULT_GLOBAL_VOLUME } from './stateDocument';
 import type { ChangeNotices } from './types';
+import { withVariation } from './variation';
 
 /**
  * The user's mix (its tracks, the playing flag and the master volume) and the operations
@@ -175,6 +176,18 @@ export class Mix {
     this.sync.engine.setTrackVolume(trackId, value);
   }
 
+  /** Changes how a track's level moves; it moves on from where it is. */
+  setVariation(trackId: string, mode: VariationMode): void {
+    if (!this.tracks.some((track) => track.trackId === trackId)) return;
+    this.setTracks(this.tracks.map((track) => (track.trackId === trackId ? withVariation(track, mode) : track)));
+    this.sync.engine.setTrackVariation(trackId, mode);
+  }
+
+  /** The share of its slider's level a track plays at now. */
+  trackLevel(trackId: string): number {
+    return this.sync.engine?.trackLevel(trackId) ?? 1;
+  }
+
   setMasterVolume(volume: number): void {
     const value = clampVolume(volume);
     if (value !== this.globalVolume) {
@@ -205,6 +218,7 @@ export class Mix {
   async replaceMix(tracks: Track[]): Promise<void> {
     const wait = this.rebuild.idleWait();
     await wait();
+    this.sync.carryBySound(this.tracks, tracks);
     for (const track of this.tracks) this.sync.removeTrack(track.trackId);
     this.replaced();
     this.setTracks(tracks);

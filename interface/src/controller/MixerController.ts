@@ -1,6 +1,7 @@
-import { AudioEngine, type Track } from '../audio';
+import { AudioEngine, type Track, type VariationMode } from '../audio';
 import { CATEGORY_LABELS, SOUNDS, groupByCategory, type CategoryGroup } from '../catalogue';
 import { WINDOW_COVERED } from '../host/trayContract';
+import { variationTimescale } from '../host/testSettings';
 import { catalogueName } from './catalogueName';
 import { Cleanups, ignore } from './cleanups';
 import { systemClock, type Clock } from './clock';
@@ -12,6 +13,7 @@ import { PresetList } from './PresetList';
 import { SleepTimer } from './SleepTimer';
 import { SoundLibrary } from './SoundLibrary';
 import { buildStateDocument, type StateDocument } from './stateDocument';
+import { variationOf, withVariation } from './variation';
 import { StatePersistence } from './StatePersistence';
 import { StateStorage, pageLocalStorage, type TextStorage } from './stateStorage';
 import { TrayLink } from './TrayLink';
@@ -62,7 +64,8 @@ export class MixerController {
       changed: () => this.changed(),
       stateChanged: () => this.persistence.changed(),
     };
-    this.mix = new Mix(options.createEngine ?? (() => new AudioEngine(SOUNDS)), clock, notices);
+    const timescale = variationTimescale();
+    this.mix = new Mix(options.createEngine ?? (() => new AudioEngine(SOUNDS, { variationTimescale: timescale })), clock, notices);
     this.presetList = new PresetList(clock, this.host, this.mix, notices);
     this.persistence = new StatePersistence(
       clock,
@@ -196,6 +199,15 @@ export class MixerController {
     this.mix.setMasterVolume(volume);
   }
 
+  setVariation(trackId: string, mode: VariationMode): void {
+    this.mix.setVariation(trackId, mode);
+  }
+
+  /** The share of its slider's level a track plays at now (for the row's level mark). */
+  trackLevel(trackId: string): number {
+    return this.mix.trackLevel(trackId);
+  }
+
   clearMix(): void {
     this.mix.clearMix();
   }
@@ -262,7 +274,9 @@ function restoredTracks(document: StateDocument): Track[] {
   const tracks: Track[] = [];
   for (const entry of document.mix) {
     const name = catalogueName(entry.soundId);
-    if (name !== undefined) tracks.push({ trackId: entry.trackId, soundId: entry.soundId, name, volume: entry.volume });
+    if (name === undefined) continue;
+    const track = { trackId: entry.trackId, soundId: entry.soundId, name, volume: entry.volume };
+    tracks.push(withVariation(track, variationOf(entry)));
   }
   return tracks;
 }

@@ -7,6 +7,7 @@ import type { HostApi } from './hostApi';
 import { defaultPresetName } from './presetName';
 import { randomId } from './randomId';
 import type { ChangeNotices, Preset } from './types';
+import { variationOf, withVariation } from './variation';
 
 /** The host may not be listening yet when the list first changes, so it is sent again. */
 const RESEND_DELAYS_MS = [300, 800, 1800];
@@ -55,7 +56,7 @@ export class PresetList {
     const preset: Preset = {
       id: randomId(now),
       name: trimmed || defaultPresetName(new Date(now)),
-      tracks: this.mix.tracks.map((track) => ({ soundId: track.soundId, volume: track.volume })),
+      tracks: this.mix.tracks.map((track) => withVariation({ soundId: track.soundId, volume: track.volume }, variationOf(track))),
       createdAt: now,
       updatedAt: now,
     };
@@ -72,9 +73,11 @@ export class PresetList {
     this.setPresets(this.presets.map((candidate) => (candidate === preset ? loaded : candidate)));
     const now = this.clock.now();
     const tracks: Track[] = [];
-    for (const { soundId, volume } of loaded.tracks) {
+    for (const saved of loaded.tracks) {
+      const { soundId, volume } = saved;
       const name = catalogueName(soundId);
-      if (name !== undefined) tracks.push({ trackId: randomId(now), soundId, name, volume: clampVolume(volume) });
+      if (name === undefined) continue;
+      tracks.push(withVariation({ trackId: randomId(now), soundId, name, volume: clampVolume(volume) }, variationOf(saved)));
     }
     await this.mix.replaceMix(tracks);
     this.emit(this.presets, presetId);

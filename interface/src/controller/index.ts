@@ -11,6 +11,7 @@ export {
   SLEEP_STOPPING_LABEL,
 } from './sleepTimerText';
 export { defaultPresetName } from './presetName';
+export { variationOf } from './variation';
 export { systemClock, type Clock } from './clock';
 export type { HostApi, KeyValueStore } from './hostApi';
 export type { StateDocument, MixEntry } from './stateDocument';

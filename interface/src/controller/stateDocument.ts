@@ -1,10 +1,14 @@
+import { readVariationMode, type VariationMode } from '../audio';
 import type { Preset, PresetTrack, Track } from './types';
+import { variationOf, withVariation } from './variation';
 
 /** One track of the stored mix; the display name comes from the catalogue on reading. */
 export interface MixEntry {
   trackId: string;
   soundId: string;
   volume: number;
+  /** Absent for a steady track, so a steady mix is stored as it always was. */
+  variation?: VariationMode;
 }
 
 /** The one record that keeps the user's state between runs. */
@@ -31,7 +35,7 @@ function isNumber(value: unknown): value is number {
 
 function readPresetTrack(value: unknown): PresetTrack | null {
   if (!isRecord(value) || typeof value.soundId !== 'string' || !isNumber(value.volume)) return null;
-  return { soundId: value.soundId, volume: value.volume };
+  return withVariation({ soundId: value.soundId, volume: value.volume }, readVariationMode(value.variation));
 }
 
 function readPreset(value: unknown): Preset | null {
@@ -46,7 +50,7 @@ function readMixEntry(value: unknown): MixEntry | null {
   if (!isRecord(value)) return null;
   const { trackId, soundId, volume } = value;
   if (typeof trackId !== 'string' || typeof soundId !== 'string' || !isNumber(volume)) return null;
-  return { trackId, soundId, volume };
+  return withVariation({ trackId, soundId, volume }, readVariationMode(value.variation));
 }
 
 function readList<T>(list: unknown, readItem: (item: unknown) => T | null): T[] {
@@ -83,10 +87,12 @@ export function buildStateDocument(globalVolume: number, presets: readonly Prese
     presets: presets.map((preset) => ({
       id: preset.id,
       name: preset.name,
-      tracks: preset.tracks.map((track) => ({ soundId: track.soundId, volume: track.volume })),
+      tracks: preset.tracks.map((track) => withVariation({ soundId: track.soundId, volume: track.volume }, variationOf(track))),
       createdAt: preset.createdAt,
       updatedAt: preset.updatedAt,
     })),
-    mix: tracks.map((track) => ({ trackId: track.trackId, soundId: track.soundId, volume: track.volume })),
+    mix: tracks.map((track) =>
+      withVariation({ trackId: track.trackId, soundId: track.soundId, volume: track.volume }, variationOf(track)),
+    ),
   };
 }

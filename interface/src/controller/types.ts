@@ -1,4 +1,4 @@
-import type { Track } from '../audio';
+import type { Track, VariationMode } from '../audio';
 import type { CategoryGroup } from '../catalogue';
 
 export type { Track };
@@ -7,6 +7,8 @@ export type { Track };
 export interface PresetTrack {
   soundId: string;
   volume: number;
+  /** Absent when steady. */
+  variation?: VariationMode;
 }
 
 /** A saved mix. */

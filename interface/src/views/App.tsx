@@ -1,7 +1,9 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
+import type { VariationMode } from '../audio';
 import type { MixerController } from '../controller/MixerController';
 import { CategorySidebar, labelOf } from './CategorySidebar';
 import { holdGlows } from './glowPacer';
+import { holdLevelMarks } from './levelMarks';
 import { LiveRegion } from './LiveRegion';
 import { MixerPanel } from './MixerPanel';
 import { SoundGrid } from './SoundGrid';
@@ -13,7 +15,10 @@ export function App({ controller }: { controller: MixerController }) {
   const actions = useMemo(() => bindActions(controller), [controller]);
   const { groups, selectedCategory, categoryLabels } = state;
   const sounds = useMemo(() => groups.find(([key]) => key === selectedCategory)?.[1] ?? [], [groups, selectedCategory]);
-  useEffect(() => holdGlows(state.windowCovered), [state.windowCovered]);
+  useEffect(() => {
+    holdGlows(state.windowCovered);
+    holdLevelMarks(state.windowCovered);
+  }, [state.windowCovered]);
 
   return (
     <main class="app">
@@ -50,6 +55,8 @@ export function App({ controller }: { controller: MixerController }) {
           playing={state.playing}
           onUpdateVolume={actions.onUpdateVolume}
           onRemoveTrack={actions.onRemoveTrack}
+          onSetVariation={actions.onSetVariation}
+          trackLevel={actions.trackLevel}
           onTogglePlay={actions.onTogglePlay}
           onClearMix={actions.onClearMix}
           presets={state.presets}
@@ -86,6 +93,8 @@ function bindActions(controller: MixerController) {
     onAddSound: (soundId: string) => inBackground(controller.addSound(soundId)),
     onRemoveTrack: (trackId: string) => controller.removeFromMix(trackId),
     onUpdateVolume: (trackId: string, volume: number) => controller.updateVolume(trackId, volume),
+    onSetVariation: (trackId: string, mode: VariationMode) => controller.setVariation(trackId, mode),
+    trackLevel: (trackId: string) => controller.trackLevel(trackId),
     onTogglePlay: () => inBackground(controller.togglePlay()),
     onClearMix: () => controller.clearMix(),
     onSavePreset: (name: string) => controller.savePreset(name),

@@ -1,5 +1,6 @@
 import './MixerPanel.css';
 import { useRef, useState } from 'preact/hooks';
+import type { VariationMode } from '../audio';
 import { defaultPresetName } from '../controller';
 import { useFocusKeeper, type KeptControls } from './focusKeeper';
 import { MixerTrackRow } from './MixerTrackRow';
@@ -13,6 +14,8 @@ export interface MixerPanelProps {
   playing: boolean;
   onUpdateVolume: (trackId: string, volume: number) => void;
   onRemoveTrack: (trackId: string) => void;
+  onSetVariation: (trackId: string, mode: VariationMode) => void;
+  trackLevel: (trackId: string) => number;
   onTogglePlay: () => void;
   onClearMix: () => void;
   presets: readonly Preset[];
@@ -74,7 +77,14 @@ export function MixerPanel(props: MixerPanelProps) {
         <div class="mixerTracks">
           {hasTracks ? (
             tracks.map((track) => (
-              <MixerTrackRow key={track.trackId} track={track} onUpdateVolume={props.onUpdateVolume} onRemoveTrack={props.onRemoveTrack} />
+              <MixerTrackRow
+                key={track.trackId}
+                track={track}
+                onUpdateVolume={props.onUpdateVolume}
+                onRemoveTrack={props.onRemoveTrack}
+                onSetVariation={props.onSetVariation}
+                trackLevel={props.trackLevel}
+              />
             ))
           ) : (
             <div class="mixerEmpty" tabIndex={-1}>

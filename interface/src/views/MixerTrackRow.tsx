@@ -1,20 +1,35 @@
 import './MixerTrackRow.css';
 import type { JSX } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
+import { VARIATION_MODES, type VariationMode } from '../audio';
+import { variationOf } from '../controller';
 import { CrossIcon } from './CrossIcon';
+import { followLevel } from './levelMarks';
 import type { Track } from './types';
+import { VARIATION_LABELS } from './variationLabels';
 
 export interface MixerTrackRowProps {
   track: Track;
   onUpdateVolume: (trackId: string, volume: number) => void;
   onRemoveTrack: (trackId: string) => void;
+  onSetVariation: (trackId: string, mode: VariationMode) => void;
+  /** The share of its slider's level a track plays at now. */
+  trackLevel: (trackId: string) => number;
 }
 
-/** One sound of the mix: its name, its volume in per cent, a remove button and a slider. */
-export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack }: MixerTrackRowProps) {
+/**
+ * One sound of the mix: its name, its mode, its volume in per cent, a remove button and a
+ * slider. While the track varies, the slider's track shows where its level is now.
+ */
+export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack, onSetVariation, trackLevel }: MixerTrackRowProps) {
   const { trackId, name, volume } = track;
+  const mode = variationOf(track);
   const percent = Math.round(volume * 100);
+  const sliderRef = useRef<HTMLInputElement>(null);
+  useLevelMark(sliderRef, mode === 'steady' ? null : () => trackLevel(trackId));
   // The style sheet paints the slider's track up to this point in the accent colour.
   const sliderStyle = { '--volume-progress': `${volume * 100}%` } as JSX.CSSProperties;
+  const nextMode = VARIATION_MODES[(VARIATION_MODES.indexOf(mode) + 1) % VARIATION_MODES.length];
   return (
     <div class="mixerTrack">
       <div class="mixerTrackInfo">
@@ -22,13 +37,23 @@ export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack }: MixerTra
           {name}
         </span>
       </div>
+      <button
+        type="button"
+        class={mode === 'steady' ? 'mixerTrackVariation' : 'mixerTrackVariation mixerTrackVariationActive'}
+        title={`变化方式：${VARIATION_LABELS[mode]}，点击改为${VARIATION_LABELS[nextMode]}`}
+        aria-label={`${name} ${VARIATION_LABELS[mode]}`}
+        onClick={() => onSetVariation(trackId, nextMode)}
+      >
+        {VARIATION_LABELS[mode]}
+      </button>
       <span class="mixerTrackVolume">{percent}%</span>
       <button type="button" class="mixerTrackRemove" title="移除" aria-label={`移除 ${name}`} onClick={() => onRemoveTrack(trackId)}>
         <CrossIcon />
       </button>
       <input
+        ref={sliderRef}
         type="range"
-        class="volumeSlider"
+        class={mode === 'steady' ? 'volumeSlider' : 'volumeSlider volumeSliderVarying'}
         min="0"
         max="1"
         step="0.01"
@@ -40,4 +65,30 @@ export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack }: MixerTra
       />
     </div>
   );
+}
+
+/**
+ * Keeps the slider's `--level-share` at the level now, as a share of the slider's own
+ * level (the style sheet scales it by the volume, so a moved thumb takes the mark along at
+ * once), moved only when it has moved by half a per cent. The thumb stays where it is.
+ */
+function useLevelMark(sliderRef: { current: HTMLInputElement | null }, level: (() => number) | null): void {
+  const read = useRef(level);
+  read.current = level;
+  const varying = level !== null;
+  useEffect(() => {
+    const slider = sliderRef.current;
+    if (!varying || !slider) return;
+    let shown = -1;
+    const stop = followLevel(() => {
+      const share = Math.round((read.current?.() ?? 1) * 200) / 200;
+      if (share === shown) return;
+      shown = share;
+      slider.style.setProperty('--level-share', String(share));
+    });
+    return () => {
+      stop();
+      slider.style.removeProperty('--level-share');
+    };
+  }, [varying, sliderRef]);
 }

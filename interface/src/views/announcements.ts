@@ -1,4 +1,6 @@
+import { variationOf } from '../controller';
 import type { MixerState, Preset, Track } from './types';
+import { VARIATION_LABELS } from './variationLabels';
 
 const MINUTE_MS = 60_000;
 
@@ -27,8 +29,19 @@ function mixChanges(before: readonly Track[], after: readonly Track[]): string[]
   if (added.length === 1 && removed.length === 0) return [`${added[0].name} 已添加`];
   if (removed.length === 1 && added.length === 0) return [`${removed[0].name} 已移除`];
   if (after.length === 0 && removed.length > 1) return ['混音已清除'];
+  if (added.length === 0 && removed.length === 0) return modeChanges(before, after);
   // A preset replacing the mix is told by its own announcement.
   return [];
+}
+
+/** A track's mode changed: its name and the new mode ("白噪声 起伏"). */
+function modeChanges(before: readonly Track[], after: readonly Track[]): string[] {
+  return after
+    .filter((track) => {
+      const old = before.find((candidate) => candidate.trackId === track.trackId);
+      return old !== undefined && variationOf(old) !== variationOf(track);
+    })
+    .map((track) => `${track.name} ${VARIATION_LABELS[variationOf(track)]}`);
 }
 
 function presetChanges(before: readonly Preset[], after: readonly Preset[]): string[] {

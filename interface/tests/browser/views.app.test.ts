@@ -266,6 +266,42 @@ describe('mixer panel', () => {
       expect(await page.locator('.soundCardActive').count()).toBe(0);
     });
   });
+  test('a track\'s mode: one button cycles it, the change is announced, a varying slider marks its level and keeps its thumb', async () => {
+    const white = stateDocument([{ trackId: 't-white', soundId: 'noise_white', volume: 0.35 }]);
+    await withApp({ storedState: white, variationTimescale: 0.02 }, async (page) => {
+      const button = page.locator('.mixerTrackVariation');
+      const slider = page.locator('.volumeSlider');
+      const said = (text: string) =>
+        page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 5000 });
+      const share = () => slider.evaluate((el) => (el as HTMLElement).style.getPropertyValue('--level-share'));
+      expect([await button.textContent(), await button.getAttribute('aria-label')]).toEqual(['恒定', '白噪声 恒定']);
+      await page.locator('.playButton').click();
+
+      await button.click();
+      await said('白噪声 起伏');
+      expect([await button.textContent(), await button.getAttribute('aria-label')]).toEqual(['起伏', '白噪声 起伏']);
+      expect(await slider.getAttribute('class')).toBe('volumeSlider volumeSliderVarying');
+      const seen = new Set<string>();
+      for (let i = 0; i < 5; i++) {
+        seen.add(await share());
+        await page.waitForTimeout(1000);
+      }
+      // Fifty times as fast, the level moves between the marks; never above the slider.
+      expect(seen.size).toBeGreaterThan(2);
+      for (const value of seen) expect(Number(value)).toBeLessThanOrEqual(1);
+      expect([await slider.inputValue(), await page.locator('.mixerTrackVolume').textContent()]).toEqual(['0.35', '35%']);
+
+      await button.focus();
+      await page.keyboard.press('Enter');
+      await said('白噪声 时隐时现');
+      await page.waitForTimeout(400);
+      const stored = JSON.parse((await page.evaluate(() => localStorage.getItem('sonvale.v1.state')))!);
+      expect(stored.mix).toEqual([{ trackId: 't-white', soundId: 'noise_white', volume: 0.35, variation: 'comeAndGo' }]);
+      await page.keyboard.press('Space');
+      await said('白噪声 恒定');
+      expect([await slider.getAttribute('class'), await share()]).toEqual(['volumeSlider', '']);
+    });
+  });
 });
 
 describe('presets', () => {

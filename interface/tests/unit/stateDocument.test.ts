@@ -54,3 +54,29 @@ it('writes members in their fixed order with volumes at full precision', () => {
       '"mix":[{"trackId":"t1","soundId":"nature_river","volume":0.18000000715255737}]}',
   );
 });
+
+describe('track modes', () => {
+  const steadyText =
+    '{"version":1,"globalVolume":0.6,"presets":[{"id":"p1","name":"Night","tracks":[{"soundId":"noise_pink","volume":0.3}],"createdAt":1,"updatedAt":2}],' +
+    '"mix":[{"trackId":"t1","soundId":"noise_white","volume":0.5}]}';
+
+  it('a steady mix is written without the member, byte for byte as before modes existed', () => {
+    const steady = { ...entry, name: '白噪声', variation: 'steady' as const };
+    expect(JSON.stringify(buildStateDocument(0.6, [preset], [steady]))).toBe(steadyText);
+    expect(JSON.stringify(buildStateDocument(0.6, [preset], [{ ...entry, name: '白噪声' }]))).toBe(steadyText);
+  });
+
+  it('a varying mix and preset round-trip, the mode written last', () => {
+    const varied = { ...preset, tracks: [{ soundId: 'noise_pink', volume: 0.3, variation: 'comeAndGo' as const }] };
+    const document = buildStateDocument(0.6, [varied], [{ ...entry, name: '白噪声', variation: 'swell' }]);
+    const text = JSON.stringify(document);
+    expect(text).toContain('"tracks":[{"soundId":"noise_pink","volume":0.3,"variation":"comeAndGo"}]');
+    expect(text).toContain('"mix":[{"trackId":"t1","soundId":"noise_white","volume":0.5,"variation":"swell"}]');
+    expect(readStateDocument(JSON.parse(text))).toEqual(document);
+  });
+
+  it('an unknown mode is read as steady', () => {
+    const stored = JSON.parse(steadyText.replace('"volume":0.5}', '"volume":0.5,"variation":"flicker"}').replace('"volume":0.3}', '"volume":0.3,"variation":null}'));
+    expect(JSON.stringify(readStateDocument(stored))).toBe(steadyText);
+  });
+});

@@ -32,6 +32,27 @@ const bridge = window.__SONVALE_HOST__;
 if (bridge && typeof bridge.receive === 'function') bridge.receive(message);
 )JS";
 
+#ifdef SONVALE_AUTOMATION
+// Test builds only: SONVALE_VARIATION_TIMESCALE, a number in (0, 1], shortens every
+// duration of the living mix so that a test hears an hour's moves in minutes. The page
+// reads it from its global object; shipped builds never set it.
+void add_test_settings(WebKitUserContentManager* content, const char* const* allow_list) {
+  const char* text = std::getenv("SONVALE_VARIATION_TIMESCALE");
+  if (!text) return;
+  char* end = nullptr;
+  const double timescale = g_ascii_strtod(text, &end);
+  if (end == text || *end != '\0' || !(timescale > 0 && timescale <= 1)) return;
+  char number[G_ASCII_DTOSTR_BUF_SIZE];
+  gchar* source = g_strdup_printf("window.__SONVALE_VARIATION_TIMESCALE__ = %s;",
+                                  g_ascii_dtostr(number, sizeof number, timescale));
+  WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_free(source);
+}
+#endif
+
 void finish_receive(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
@@ -58,6 +79,9 @@ WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
+#ifdef SONVALE_AUTOMATION
+  add_test_settings(content_, allow_list);
+#endif
 
   // The tray starts playback without a click in the window: audio must not wait for a gesture.
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);

@@ -28,6 +28,8 @@ export interface OpenOptions {
   /** The page's locale and time zone; the browser's own unless given. */
   locale?: string;
   timezoneId?: string;
+  /** Shortens the living mix's durations, as a test build of the program can. */
+  variationTimescale?: number;
 }
 
 export interface OpenedApp {
@@ -50,6 +52,9 @@ export async function openApp(browser: Browser, url: string, options: OpenOption
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  if (options.variationTimescale !== undefined) {
+    await page.addInitScript(`window.__SONVALE_VARIATION_TIMESCALE__ = ${options.variationTimescale};`);
+  }
   if (options.host) {
     await page.addInitScript(fakeHostScript({ storedState: options.storedState, ...options.host }));
   } else if (options.storedState !== undefined) {

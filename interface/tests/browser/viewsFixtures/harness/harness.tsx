@@ -74,6 +74,8 @@ window.harness = {
           {...values}
           onUpdateVolume={record('onUpdateVolume')}
           onRemoveTrack={record('onRemoveTrack')}
+          onSetVariation={record('onSetVariation')}
+          trackLevel={() => 1}
           onTogglePlay={record('onTogglePlay')}
           onClearMix={record('onClearMix')}
           onSavePreset={record('onSavePreset')}
