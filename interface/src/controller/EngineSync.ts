@@ -11,6 +11,8 @@ export interface MixerEngine {
   addTrack(soundId: string, options?: AddTrackOptions): Promise<Track>;
   removeTrack(trackId: string): void;
   setTrackVolume(trackId: string, volume: number): void;
+  /** Lets go of what the engine before this one handed over and this one does not use. */
+  releaseHandedOverSounds(): void;
   dispose(): Promise<void>;
 }
 
@@ -61,6 +63,9 @@ export class EngineSync {
     } catch (error) {
       await this.settle(engine);
       throw error;
+    } finally {
+      // An engine replaced meanwhile has no say over what its successor was handed.
+      if (engine === this.engine) engine.releaseHandedOverSounds();
     }
     if (engine === this.engine) this.hasTracks = true;
   }

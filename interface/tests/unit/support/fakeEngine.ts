@@ -70,6 +70,10 @@ export class FakeEngine implements MixerEngine {
     return { trackId, soundId, name: sound.name, volume };
   }
 
+  releaseHandedOverSounds(): void {
+    this.log.push('releaseHandedOverSounds');
+  }
+
   removeTrack(trackId: string): void {
     if (this.tracks.delete(trackId)) this.log.push(`removeTrack:${trackId}`);
   }
