@@ -13,8 +13,10 @@
 //     varying.
 // The empty window runs three times: with the engine settings the program is built with,
 // with the engine's own defaults, and with the program's settings showing the program's
-// first view as a static page (its markup as drawn and its style sheet with the fonts,
-// no script): what the engine itself needs to draw and hold that view.
+// first view as a static page (the built document, which holds the first view drawn at
+// build time, with its style sheet and fonts inlined and no script): what the engine
+// itself needs to draw and hold that view. The cold starts of the four take turns, run
+// by run, so a change in the machine's load reaches them alike.
 //
 // The simulated hour is compressed: --ops operations (default 3600, one per second of
 // an hour) driven through the window's own controls as fast as the program takes them:
@@ -158,23 +160,15 @@ async function startAnchor(binary, env, args = []) {
   };
 }
 
-/** The anchor's cold starts (to load finished), then its idle memory and CPU. */
-async function measureAnchor(binary, env, args = []) {
-  const starts = [];
-  for (let run = 0; run < RUNS; run++) {
-    const anchor = await startAnchor(binary, env, args);
-    starts.push(anchor.loadMs);
-    if (run < RUNS - 1) {
-      await anchor.stop();
-      continue;
-    }
-    try {
-      await sleep(SETTLE_MS);
-      const idle = memory(anchor.pid);
-      return { starts, idle, cpuIdle: await cpuShare(anchor.pid, CPU_MS) };
-    } finally {
-      await anchor.stop();
-    }
+/** The anchor's idle memory and CPU, in one more start. */
+async function anchorIdle(binary, env, args = []) {
+  const anchor = await startAnchor(binary, env, args);
+  try {
+    await sleep(SETTLE_MS);
+    const idle = memory(anchor.pid);
+    return { idle, cpuIdle: await cpuShare(anchor.pid, CPU_MS) };
+  } finally {
+    await anchor.stop();
   }
 }
 
@@ -187,47 +181,57 @@ async function startedProgram(env, home = homeWithLibrary()) {
 
 /**
  * Time from spawning the process to the first paint, with the nine categories drawn, and
- * to the page's navigation start (the host's share of it); the last start also gives the
- * first view's markup.
+ * to the page's navigation start (the host's share of it).
  */
-async function coldStarts(env) {
-  const starts = [];
-  const navigations = [];
-  let firstView;
-  for (let run = 0; run < RUNS; run++) {
-    const { program } = await startedProgram(env);
-    try {
-      const [navigation, painted] = await program.session.waitFor(`
-        const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-        return entry ? [performance.timeOrigin, performance.timeOrigin + entry.startTime] : null;`);
-      const categories = await program.session.execute(`return document.querySelectorAll('.categoryButton').length;`);
-      if (categories !== 9) throw new Error(`${categories} categories drawn`);
-      starts.push(painted - program.startedAt);
-      navigations.push(navigation - program.startedAt);
-      if (run === RUNS - 1) {
-        firstView = await program.session.execute(`
-          const root = document.documentElement.cloneNode(true);
-          root.querySelectorAll('script, link').forEach((element) => element.remove());
-          return root.outerHTML;`);
-      }
-    } finally {
-      await program.stop();
-    }
+async function programColdStart(env) {
+  const { program } = await startedProgram(env);
+  try {
+    const [navigation, painted] = await program.session.waitFor(`
+      const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+      return entry ? [performance.timeOrigin, performance.timeOrigin + entry.startTime] : null;`);
+    const categories = await program.session.execute(`return document.querySelectorAll('.categoryButton').length;`);
+    if (categories !== 9) throw new Error(`${categories} categories drawn`);
+    return { start: painted - program.startedAt, navigation: navigation - program.startedAt };
+  } finally {
+    await program.stop();
   }
-  return { starts, navigations, firstView };
 }
 
 /**
- * The program's first view as one static page for the empty window: its markup as drawn,
- * the built style sheet with the bundled fonts inlined, no script. Returns the file.
+ * Cold starts of the program and of each anchor (to load finished), taking turns so a
+ * change in the machine's load reaches them all alike.
  */
-function firstViewPage(markup) {
+async function coldStarts(anchor, anchors) {
+  const starts = { program: [], navigations: [] };
+  for (const name of Object.keys(anchors)) starts[name] = [];
+  for (let run = 0; run < RUNS; run++) {
+    for (const [name, args] of Object.entries(anchors)) {
+      const started = await startAnchor(anchor, ENV, args);
+      starts[name].push(started.loadMs);
+      await started.stop();
+    }
+    const { start, navigation } = await programColdStart(ENV);
+    starts.program.push(start);
+    starts.navigations.push(navigation);
+  }
+  return starts;
+}
+
+/**
+ * The program's first view as one static page for the empty window: the built document
+ * (the first view is drawn into it at build time) without its script and links, with the
+ * style sheet and the bundled fonts inlined. Returns the file.
+ */
+function firstViewPage() {
   const dist = join(TEST_BUILD, 'interface-dist');
-  const sheet = readFileSync(join(dist, 'index.html'), 'utf8').match(/href="\/(assets\/[^"]+\.css)"/)[1];
+  const document = readFileSync(join(dist, 'index.html'), 'utf8');
+  const sheet = document.match(/href="\/(assets\/[^"]+\.css)"/)[1];
   const css = readFileSync(join(dist, sheet), 'utf8').replace(/url\(\/(assets\/[^)]+\.woff2)\)/g,
     (_, font) => `url(data:font/woff2;base64,${readFileSync(join(dist, font)).toString('base64')})`);
   const file = join(TEST_BUILD, 'bench-first-view.html');
-  writeFileSync(file, `<!doctype html>${markup.replace('</head>', `<style>${css}</style></head>`)}`);
+  const page = document.replace(/<script\b[^>]*><\/script>\s*/g, '').replace(/<link\b[^>]*>\s*/g, '');
+  if (!page.includes('categoryButton')) throw new Error('the built document holds no first view');
+  writeFileSync(file, page.replace('</head>', `<style>${css}</style></head>`));
   return file;
 }
 
@@ -390,9 +394,6 @@ async function simulatedHour(program, page) {
 
 async function measureProgram(tray) {
   const results = {};
-  process.stderr.write('Sonvale: cold starts\n');
-  ({ starts: results.starts, navigations: results.navigations, firstView: results.firstView } = await coldStarts(ENV));
-
   process.stderr.write('Sonvale: idle, a 5-sound mix, 10 tracks, the simulated hour\n');
   const { program, page } = await startedProgram(ENV);
   try {
@@ -450,9 +451,13 @@ async function measureProgram(tray) {
 }
 
 const anchor = anchorBinary();
-process.stderr.write('the empty window, with the same engine settings and with the engine\'s defaults\n');
-const same = await measureAnchor(anchor, ENV);
-const defaults = await measureAnchor(anchor, ENV, ['--engine-defaults']);
+const ANCHORS = { same: [], defaults: ['--engine-defaults'], firstView: ['--html', firstViewPage()] };
+process.stderr.write('cold starts: the empty window (same engine settings, engine defaults, Sonvale\'s first view) and Sonvale in turn\n');
+const starts = await coldStarts(anchor, ANCHORS);
+process.stderr.write('the empty windows idle\n');
+const anchors = {};
+for (const [name, args] of Object.entries(ANCHORS)) anchors[name] = { starts: starts[name], ...(await anchorIdle(anchor, ENV, args)) };
+const { same, defaults, firstView } = anchors;
 const tray = await TrayMenu.start();
 let program;
 try {
@@ -460,8 +465,8 @@ try {
 } finally {
   await tray.stop();
 }
-process.stderr.write('the empty window showing Sonvale\'s first view as a static page\n');
-const firstView = await measureAnchor(anchor, ENV, ['--html', firstViewPage(program.firstView)]);
+program.starts = starts.program;
+program.navigations = starts.navigations;
 
 const ratio = (value, base) => `${(value / base).toFixed(2)} ×`;
 const pct = (share) => `${share.toFixed(1)} % of a core`;

@@ -1,7 +1,7 @@
 // The shared sheets first: every view's own sheet, imported by the view, comes after them.
 import './styles/tokens.css';
 import './styles/base.css';
-import { render } from 'preact';
+import { hydrate, render } from 'preact';
 import { MixerController } from './controller/MixerController';
 import { App } from './views/App';
 
@@ -9,7 +9,9 @@ import { App } from './views/App';
 const controller = new MixerController();
 const root = document.getElementById('root')!;
 controller.start();
-render(<App controller={controller} />, root);
+// The built document holds the first view already (drawn at build time): take it over.
+// The development server serves the document without it.
+(root.firstElementChild ? hydrate : render)(<App controller={controller} />, root);
 
 window.addEventListener(
   'pagehide',

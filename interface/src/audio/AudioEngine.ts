@@ -1,5 +1,5 @@
 import type { SoundDefinition } from '../catalogue';
-import { releaseAudioBuffers } from './bufferCache';
+import { handOverAudioBuffers, releaseAudioBuffers, releaseHandedOverAudioBuffers } from './bufferCache';
 import { clampVolume } from './clampVolume';
 import { buildSourceGraph } from './sourceGraph';
 import { newTrackId } from './trackId';
@@ -188,7 +188,10 @@ export class AudioEngine {
 
   /** Decoded recordings stay only while a track plays them: a removed sound's go. */
   private releaseUnusedBuffers(): void {
-    if (!this.audioContext) return;
+    if (this.audioContext) releaseAudioBuffers(this.audioContext, this.buffersInUse());
+  }
+
+  private buffersInUse(): Set<AudioBuffer> {
     const inUse = new Set<AudioBuffer>();
     for (const track of this.trackNodes.values()) {
       for (const source of track.sources) {
@@ -196,7 +199,15 @@ export class AudioEngine {
         if (buffer) inUse.add(buffer);
       }
     }
-    releaseAudioBuffers(this.audioContext, inUse);
+    return inUse;
+  }
+
+  /**
+   * Once this engine holds the mix, the decoded recordings the engine before it handed
+   * over go unless a track of this one plays them.
+   */
+  releaseHandedOverSounds(): void {
+    releaseHandedOverAudioBuffers();
   }
 
   setTrackVolume(trackId: string, volume: number): void {
@@ -232,13 +243,18 @@ export class AudioEngine {
     for (const [trackId, position] of positions) this.carried.set(trackId, position);
   }
 
-  /** Removes every track and closes the context, which releases the audio device. */
+  /**
+   * Removes every track and closes the context, which releases the audio device. The
+   * decoded recordings its tracks played are handed over to the next engine, which is
+   * given the same tracks when it replaces this one.
+   */
   async dispose(): Promise<void> {
+    const playing = this.buffersInUse();
     for (const trackId of [...this.trackNodes.keys()]) this.tearDown(trackId);
     const context = this.audioContext;
     this.audioContext = null;
     this.globalGain = null;
-    if (context) releaseAudioBuffers(context);
+    if (context) handOverAudioBuffers(context, playing);
     if (context && 'close' in context) await ignoringFailure(() => context.close());
   }
 }

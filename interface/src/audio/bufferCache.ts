@@ -1,20 +1,30 @@
-// Recorded sounds are fetched once and decoded once per audio context. Both caches hold
-// pending operations too, so a load already under way is joined. Neither grows with use:
-// compressed bytes are let go a while after their last decode (a rebuilt engine decodes
-// again without fetching), and a context's decoded sounds go when the engine says no
-// track plays them any more, or when it closes.
+// Recorded sounds are fetched once and decoded once, and the decoded sound is shared by
+// every audio context of the same sample rate that plays it (a decoded buffer belongs
+// to no context). Both caches hold pending operations too, so a load already under way
+// is joined. Neither grows with use: compressed bytes are let go a while after their
+// last decode, and a decoded sound goes once no context's tracks play it. A closing
+// context hands the sounds its tracks still played on to the next engine (a rebuild
+// gives that one the same tracks), which keeps those it plays and lets go of the rest.
 
 /** How long the compressed bytes of a sound stay after they were last decoded. */
 const BYTES_KEPT_MS = 60_000;
 
+/** Stands for the engine that follows a closed one, among a decoded sound's holders. */
+const NEXT_ENGINE = Symbol('the next engine');
+
+type Holder = BaseAudioContext | typeof NEXT_ENGINE;
+
 interface Decode {
   operation: Promise<AudioBuffer>;
   buffer?: AudioBuffer;
+  /** The contexts whose tracks play it (or that wait for it), and perhaps the next engine. */
+  holders: Set<Holder>;
 }
 
 const byteCache = new Map<string, Promise<ArrayBuffer>>();
 const byteExpiry = new Map<string, ReturnType<typeof setTimeout>>();
-const decodeCaches = new WeakMap<BaseAudioContext, Map<string, Decode>>();
+/** Decoded sounds by sample rate and address. */
+const decodes = new Map<string, Decode>();
 
 async function fetchBytes(url: string): Promise<ArrayBuffer> {
   const response = await fetch(url);
@@ -35,51 +45,79 @@ function keepBytesAWhile(url: string, bytes: Promise<ArrayBuffer>): void {
   );
 }
 
-/** The decoded buffer of the sound at `url`, for this context. */
+/** The decoded buffer of the sound at `url`, for this context; it now holds it. */
 export function loadAudioBuffer(context: BaseAudioContext, url: string): Promise<AudioBuffer> {
-  let decodes = decodeCaches.get(context);
-  if (!decodes) {
-    decodes = new Map();
-    decodeCaches.set(context, decodes);
+  // Decoding resamples to the context's rate: contexts of another rate decode their own.
+  const key = `${context.sampleRate} ${url}`;
+  const known = decodes.get(key);
+  if (known) {
+    known.holders.add(context);
+    return known.operation;
   }
-  const known = decodes.get(url);
-  if (known) return known.operation;
 
-  const contextDecodes = decodes;
-  const operation = (async () => {
-    let bytes = byteCache.get(url);
-    if (!bytes) {
-      bytes = fetchBytes(url);
-      byteCache.set(url, bytes);
-    }
-    const fetched = bytes;
-    try {
-      // Decoding detaches its input; the cached bytes must stay usable for later contexts.
-      const buffer = await context.decodeAudioData((await fetched).slice(0));
-      keepBytesAWhile(url, fetched);
-      return buffer;
-    } catch (error) {
-      // Forget the address everywhere so the next request starts over with a new fetch.
-      if (byteCache.get(url) === fetched) byteCache.delete(url);
-      // Only this operation can be under the address here: requests join it while it runs.
-      contextDecodes.delete(url);
-      throw error;
-    }
-  })();
-  const decode: Decode = { operation };
-  operation.then((buffer) => (decode.buffer = buffer), () => undefined);
-  decodes.set(url, decode);
-  return operation;
+  const decode: Decode = { operation: decodeAt(context, url), holders: new Set([context]) };
+  decode.operation.then(
+    (buffer) => (decode.buffer = buffer),
+    // The next request under the key decodes anew.
+    () => {
+      if (decodes.get(key) === decode) decodes.delete(key);
+    },
+  );
+  decodes.set(key, decode);
+  return decode.operation;
+}
+
+async function decodeAt(context: BaseAudioContext, url: string): Promise<AudioBuffer> {
+  let bytes = byteCache.get(url);
+  if (!bytes) {
+    bytes = fetchBytes(url);
+    byteCache.set(url, bytes);
+  }
+  const fetched = bytes;
+  try {
+    // Decoding detaches its input; the cached bytes must stay usable for later decodes.
+    const buffer = await context.decodeAudioData((await fetched).slice(0));
+    keepBytesAWhile(url, fetched);
+    return buffer;
+  } catch (error) {
+    // Forget the address so the next request starts over with a new fetch.
+    if (byteCache.get(url) === fetched) byteCache.delete(url);
+    throw error;
+  }
+}
+
+/** `holder` no longer holds the decoded sound; one nobody holds is let go. */
+function letGo(key: string, decode: Decode, holder: Holder): void {
+  decode.holders.delete(holder);
+  if (decode.holders.size === 0) decodes.delete(key);
 }
 
 /**
- * Lets go of this context's decoded sounds that are none of `inUse`; or of all of them
- * when `inUse` is not given (the context is closing). Decodes under way stay.
+ * This context lets go of its decoded sounds that are none of `inUse` (decodes under way
+ * stay: a track waits for them), or of all of them when `inUse` is not given (it closes).
  */
 export function releaseAudioBuffers(context: BaseAudioContext, inUse?: ReadonlySet<AudioBuffer>): void {
-  const decodes = decodeCaches.get(context);
-  if (!decodes) return;
-  for (const [url, decode] of decodes) {
-    if (decode.buffer && !inUse?.has(decode.buffer)) decodes.delete(url);
+  for (const [key, decode] of decodes) {
+    if (!decode.holders.has(context)) continue;
+    if (inUse && (!decode.buffer || inUse.has(decode.buffer))) continue;
+    letGo(key, decode, context);
+  }
+}
+
+/**
+ * A closing context's decoded sounds: those of `playing` are kept for the next engine
+ * (until `releaseHandedOverAudioBuffers`), the others let go.
+ */
+export function handOverAudioBuffers(context: BaseAudioContext, playing: ReadonlySet<AudioBuffer>): void {
+  for (const decode of decodes.values()) {
+    if (decode.buffer && decode.holders.has(context) && playing.has(decode.buffer)) decode.holders.add(NEXT_ENGINE);
+  }
+  releaseAudioBuffers(context);
+}
+
+/** The next engine holds its tracks' sounds now: those handed over that it does not play go. */
+export function releaseHandedOverAudioBuffers(): void {
+  for (const [key, decode] of decodes) {
+    if (decode.holders.has(NEXT_ENGINE)) letGo(key, decode, NEXT_ENGINE);
   }
 }

@@ -16,6 +16,8 @@ export interface MixerEngine {
   trackLevel(trackId: string): number;
   variationPositions(): VariationPositions;
   carryVariations(positions: VariationPositions): void;
+  /** Lets go of what the engine before this one handed over and this one does not use. */
+  releaseHandedOverSounds(): void;
   dispose(): Promise<void>;
 }
 
@@ -70,6 +72,9 @@ export class EngineSync {
     } catch (error) {
       await this.settle(engine);
       throw error;
+    } finally {
+      // An engine replaced meanwhile has no say over what its successor was handed.
+      if (engine === this.engine) engine.releaseHandedOverSounds();
     }
     if (engine === this.engine) this.hasTracks = true;
   }

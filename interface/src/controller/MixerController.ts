@@ -47,8 +47,9 @@ export class MixerController {
   private readonly tray: TrayLink;
   private readonly library: SoundLibrary;
 
-  private selectedCategory = '';
+  private selectedCategory = this.groups[0]?.[0] ?? '';
   private windowCovered = false;
+  private stateRestored = false;
   private started = false;
   private readonly listeners = new Set<() => void>();
   private snapshot: MixerState | null = null;
@@ -120,6 +121,7 @@ export class MixerController {
         downloadError: this.library.error,
         downloadProgress: this.library.progress,
         isDesktopHost: this.inHost,
+        stateRestored: this.stateRestored,
         windowCovered: this.windowCovered,
       };
     }
@@ -138,7 +140,6 @@ export class MixerController {
   start(): void {
     if (this.started) return;
     this.started = true;
-    if (!this.selectedCategory) this.selectedCategory = this.groups[0]?.[0] ?? '';
     // No audio context exists until the engine is first primed.
     this.mix.sync.replaceEngine();
     if (this.inHost) this.library.start(this.cleanups);
@@ -172,7 +173,12 @@ export class MixerController {
 
   private async restoreState(): Promise<void> {
     const document = await this.persistence.load();
-    if (!document) return;
+    if (this.cleanups.disposed) return;
+    this.stateRestored = true;
+    if (!document) {
+      this.changed();
+      return;
+    }
     this.mix.restore(document.globalVolume, restoredTracks(document));
     this.presetList.restore(document.presets);
     this.changed();

@@ -45,6 +45,8 @@ export interface MixerState {
   downloadError: string;
   downloadProgress: DownloadProgress | null;
   isDesktopHost: boolean;
+  /** The stored mix and presets are in (or there were none to read). */
+  stateRestored: boolean;
   /** The host reports the window wholly hidden behind others: moving pictures hold still. */
   windowCovered: boolean;
 }

@@ -21,7 +21,7 @@ export function App({ controller }: { controller: MixerController }) {
   }, [state.windowCovered]);
 
   return (
-    <main class="app">
+    <main class={state.stateRestored ? 'app' : 'app appRestoring'}>
       <h1 class="visuallyHidden">Sonvale 环境音</h1>
       {state.isDesktopHost && !state.soundsInstalled && (
         <SoundLibraryBanner

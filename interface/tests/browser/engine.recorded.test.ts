@@ -1,5 +1,6 @@
 // Recorded sounds through the real fetch and MP3 decoder of Chromium: looping, the shared
-// byte and decode caches, failed loads, and the track lifecycle around them.
+// byte and decode caches (decoded sounds shared between contexts and handed over to a
+// rebuilt engine), failed loads, and the track lifecycle around them.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page, Route } from 'playwright-core';
 import { startEnginePage, type EnginePage } from './enginePage';
@@ -62,11 +63,13 @@ describe('a recorded sound', () => {
     await page.close();
   });
 
-  it('is fetched once and decoded once for two tracks of one context; a new context decodes without fetching', async () => {
+  it('is fetched once and decoded once for two tracks of one context, and shared by a context of the same rate while they play', async () => {
     const page = await harness.open();
     await countLoads(page);
     const result = await page.evaluate(async (rate) => {
       const kit = window.SonvaleAudio;
+      const counts = () => ({ ...(window as unknown as { loads: { fetches: number; decodes: number } }).loads });
+      let second = counts();
       const samples = await kit.renderEngine(0.5, rate, async (engine) => {
         engine.setGlobalVolume(1);
         await engine.ensureReady();
@@ -74,18 +77,56 @@ describe('a recorded sound', () => {
           engine.addTrack('nature_river', { trackId: 'one', volume: 0.25 }),
           engine.addTrack('nature_river', { trackId: 'two', volume: 0.25 }),
         ]);
+        await kit.renderEngine(0.1, rate, async (other) => {
+          await other.ensureReady();
+          await other.addTrack('nature_river');
+        });
+        second = counts();
+        // A context of another rate decodes its own.
+        await kit.renderEngine(0.1, rate / 2, async (other) => {
+          await other.ensureReady();
+          await other.addTrack('nature_river');
+        });
       });
-      const first = { ...(window as unknown as { loads: object }).loads };
-      await kit.renderEngine(0.1, rate, async (engine) => {
-        await engine.ensureReady();
-        await engine.addTrack('nature_river');
-      });
-      return { first, samples };
+      return { second, samples };
     }, RATE);
-    expect(result.first).toEqual({ fetches: 1, decodes: 1 });
+    expect(result.second).toEqual({ fetches: 1, decodes: 1 });
     expect(await loads(page)).toEqual({ fetches: 1, decodes: 2 });
     // Both tracks sound, in phase: twice the level of one.
     expect(peak(result.samples, RATE * 0.1, RATE * 0.4)).toBeCloseTo(0.5 * 0.5, 1);
+    await page.close();
+  });
+
+  it('is handed over by a disposed engine to the next one, which lets go of what it does not play', async () => {
+    const page = await harness.open();
+    await countLoads(page);
+    const result = await page.evaluate(async (rate) => {
+      const kit = window.SonvaleAudio;
+      const counts = () => ({ ...(window as unknown as { loads: { fetches: number; decodes: number } }).loads });
+      // Two recordings: the fixture under two addresses.
+      const river = kit.SOUNDS.find((sound) => sound.id === 'nature_river')!;
+      const sounds = [river, { ...river, id: 'echo', source: { kind: 'file' as const, path: '/sounds/nature/river.mp3?echo' } }];
+      const engineAt = () => new kit.AudioEngine(sounds, { createContext: () => new OfflineAudioContext(1, rate, rate) });
+      const first = engineAt();
+      await first.ensureReady();
+      await first.addTrack('nature_river', { trackId: 'river' });
+      await first.addTrack('echo', { trackId: 'echo' });
+      await first.dispose();
+      // The next engine is given only the river (a preset without the echo, say).
+      const next = engineAt();
+      await next.ensureReady();
+      await next.addTrack('nature_river', { trackId: 'river' });
+      const rebuilt = counts();
+      next.releaseHandedOverSounds();
+      const later = engineAt();
+      await later.ensureReady();
+      await later.addTrack('nature_river');
+      await later.addTrack('echo');
+      return { rebuilt, later: counts() };
+    }, RATE);
+    expect(result.rebuilt).toEqual({ fetches: 2, decodes: 2 });
+    // The river still plays in the next engine; the echo went with no track left.
+    expect(result.later).toEqual({ fetches: 2, decodes: 3 });
     await page.close();
   });
 

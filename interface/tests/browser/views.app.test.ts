@@ -450,3 +450,41 @@ describe('sleep timer', () => {
     });
   });
 });
+
+describe('the first view in the document', () => {
+  // The root's markup as the page serialises it, an input's value included.
+  const markupOf = (page: Page, markup?: string) =>
+    page.evaluate((given) => {
+      const root = document.createElement('div');
+      if (given === undefined) root.append(document.getElementById('root')!.cloneNode(true));
+      else root.innerHTML = `<div id="root">${given}</div>`;
+      const live = [...document.querySelectorAll<HTMLInputElement>('#root input')];
+      root.querySelectorAll('input').forEach((input, i) => {
+        const value = given === undefined ? live[i].value : input.value;
+        input.removeAttribute('value');
+        input.setAttribute('value', value);
+      });
+      return root.firstElementChild!.innerHTML;
+    }, markup);
+
+  test('is what the script draws in a fresh start, and the script takes it over', async () => {
+    await withApp({}, async (page) => {
+      const html = await page.evaluate(async () => (await fetch('/')).text());
+      const built = html.match(/<div id="root">([\s\S]*)<\/div>\s*<\/body>/)![1];
+      const drawn = await markupOf(page, built);
+      // The page took the drawn elements over rather than drawing new ones: a click works.
+      expect(await markupOf(page)).toBe(drawn);
+      await page.locator('.categoryButton').nth(1).click();
+      expect(await page.locator('.categoryTitleText').textContent()).toBe('雨声');
+
+      // The same document without the first view: the script draws it all itself.
+      await page.route(/\/$/, async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response, body: (await response.text()).replace(built, '') });
+      });
+      await page.reload();
+      await page.waitForSelector('.soundCard');
+      expect(await markupOf(page)).toBe(drawn);
+    });
+  });
+});

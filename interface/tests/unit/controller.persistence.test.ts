@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { UI_PRESETS } from '../../src/host/trayContract';
+import { MixerController } from '../../src/controller';
+import { FakeEngine } from './support/fakeEngine';
 import { startController } from './support/harness';
 
 beforeEach(() => vi.useFakeTimers());
@@ -177,5 +179,24 @@ describe('in a plain browser', () => {
     await vi.advanceTimersByTimeAsync(250);
     expect([...written.keys()]).toEqual(['sonvale.v1.state']);
     expect(JSON.parse(written.get('sonvale.v1.state')!)).toEqual({ ...defaultDocument, globalVolume: 0.2 });
+  });
+});
+
+describe('the views waiting for the stored state', () => {
+  it('are told once it is read, whatever it held; not before', async () => {
+    const controller = new MixerController({ localStorage: null, createEngine: () => new FakeEngine({ delayMs: new Map(), failing: new Set() }) });
+    controller.start();
+    expect(controller.getState().stateRestored).toBe(false);
+    controller.dispose();
+
+    for (const setup of [
+      { file: { state: { ...defaultDocument, mix: [{ trackId: 't', soundId: 'noise_white', volume: 0.5 }] } } },
+      {},
+      { storeFails: true },
+      { desktop: false },
+    ]) {
+      const h = await startController(setup);
+      expect(h.controller.getState().stateRestored).toBe(true);
+    }
   });
 });

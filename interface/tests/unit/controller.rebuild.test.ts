@@ -63,6 +63,8 @@ describe('rebuilding after a device change', () => {
       ['a', { soundId: 'nature_river', volume: Math.fround(0.3) }],
       ['b', { soundId: 'noise_pink', volume: Math.fround(0.2) }],
     ]);
+    // What the old engine handed over and the fresh one does not play goes once it holds the mix.
+    expect(fresh.log.indexOf('releaseHandedOverSounds')).toBeGreaterThan(fresh.log.indexOf('addTrack:noise_pink'));
     expect(fresh.masterGain).toBe(0.5);
     expect(fresh.contextRunning).toBe(playing);
     expect(h.controller.getState().playing).toBe(playing);
@@ -139,6 +141,7 @@ describe('rebuilding after a device change', () => {
     deviceChange(h);
     await vi.advanceTimersByTimeAsync(300);
     expect(h.engines).toHaveLength(2);
+    expect(h.engine().log).toContain('releaseHandedOverSounds');
     h.rules.failing.clear();
     await h.controller.setMixPlaying(true);
     expect([...h.engine().tracks.keys()]).toEqual(['a', 'b']);

@@ -91,6 +91,10 @@ export class FakeEngine implements MixerEngine {
     return { trackId, soundId, name: sound.name, volume };
   }
 
+  releaseHandedOverSounds(): void {
+    this.log.push('releaseHandedOverSounds');
+  }
+
   removeTrack(trackId: string): void {
     this.varying.delete(trackId);
     if (this.tracks.delete(trackId)) this.log.push(`removeTrack:${trackId}`);
