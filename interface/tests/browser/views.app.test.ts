@@ -473,7 +473,10 @@ describe('the first view in the document', () => {
       const built = html.match(/<div id="root">([\s\S]*)<\/div>\s*<\/body>/)![1];
       const drawn = await markupOf(page, built);
       // The page took the drawn elements over rather than drawing new ones: a click works.
-      expect(await markupOf(page)).toBe(drawn);
+      // Only the root's class changed, once the (empty) stored state was in.
+      expect(drawn).toContain('<main class="app appRestoring">');
+      const settled = drawn.replace('"app appRestoring"', '"app"');
+      await expect.poll(() => markupOf(page)).toBe(settled);
       await page.locator('.categoryButton').nth(1).click();
       expect(await page.locator('.categoryTitleText').textContent()).toBe('雨声');
 
@@ -484,7 +487,7 @@ describe('the first view in the document', () => {
       });
       await page.reload();
       await page.waitForSelector('.soundCard');
-      expect(await markupOf(page)).toBe(drawn);
+      await expect.poll(() => markupOf(page)).toBe(settled);
     });
   });
 });
