@@ -1,5 +1,5 @@
 import { AudioEngine, type Track } from '../audio';
-import { CATEGORY_LABELS, SOUNDS, groupByCategory, type CategoryGroup } from '../catalogue';
+import { CATEGORY_LABELS, SOUNDS, groupByCategory, isRecording, type CategoryGroup } from '../catalogue';
 import { WINDOW_COVERED } from '../host/trayContract';
 import { catalogueName } from './catalogueName';
 import { Cleanups, ignore } from './cleanups';
@@ -16,6 +16,19 @@ import { StatePersistence } from './StatePersistence';
 import { StateStorage, pageLocalStorage, type TextStorage } from './stateStorage';
 import { TrayLink } from './TrayLink';
 import type { MixerState, Preset } from './types';
+import { UndoWindow } from './UndoWindow';
+
+/** The host's commands for the window's own shortcuts, as the tray's and the title bar's. */
+export const QUIT_COMMAND = 'quit';
+export const CLOSE_WINDOW_COMMAND = 'close_window';
+
+const soundById = new Map(SOUNDS.map((sound) => [sound.id, sound]));
+
+/** A mix just cleared: its tracks and whether it played. */
+interface ClearedMix {
+  tracks: Track[];
+  playing: boolean;
+}
 
 export interface MixerControllerOptions {
   createEngine?: () => MixerEngine;
@@ -44,6 +57,8 @@ export class MixerController {
   private readonly sleepTimer: SleepTimer;
   private readonly tray: TrayLink;
   private readonly library: SoundLibrary;
+  private readonly cleared: UndoWindow<ClearedMix>;
+  private restoringClearedMix = false;
 
   private selectedCategory = '';
   private windowCovered = false;
@@ -77,6 +92,7 @@ export class MixerController {
       changed: () => this.changed(),
     });
     this.tray = new TrayLink(this.host, this.mix, (presetId) => this.loadPreset(presetId), this.cleanups);
+    this.cleared = new UndoWindow(clock, () => this.changed());
     this.library = new SoundLibrary(this.host, {
       changed: () => this.changed(),
       installed: async () => {
@@ -110,12 +126,17 @@ export class MixerController {
         playing: this.mix.playing,
         globalVolume: this.mix.globalVolume,
         presets: this.presetList.presets,
+        selectedPresetId: this.presetList.selectedId,
+        deletedPresets: this.presetList.deleted.items,
+        // Once anything has taken the cleared mix's place, it is not brought back over it.
+        clearedTracks: tracks.length === 0 ? (this.cleared.items[0]?.tracks ?? null) : null,
         sleepRemainingMs: this.sleepTimer.remainingMs,
         sleepFading: this.sleepTimer.fading,
         soundsInstalled: this.library.installed,
         downloading: this.library.downloading,
         downloadError: this.library.error,
         downloadProgress: this.library.progress,
+        libraryHint: this.library.hint,
         isDesktopHost: this.inHost,
         windowCovered: this.windowCovered,
       };
@@ -162,6 +183,7 @@ export class MixerController {
     this.cleanups.run();
     this.persistence.dispose();
     this.presetList.dispose();
+    this.cleared.dispose();
     this.sleepTimer.dispose();
     this.listeners.clear();
     this.mix.dispose();
@@ -180,7 +202,13 @@ export class MixerController {
 
   // ---- Operations ------------------------------------------------------------------
 
+  /** Adds a sound to the mix; a recording asked for before the sound pack is installed points at the banner instead. */
   addSound(soundId: string): Promise<void> {
+    const sound = soundById.get(soundId);
+    if (sound && !this.library.installed && isRecording(sound.source)) {
+      this.library.pointAt(sound.name);
+      return Promise.resolve();
+    }
     return this.mix.addSound(soundId);
   }
 
@@ -196,8 +224,32 @@ export class MixerController {
     this.mix.setMasterVolume(volume);
   }
 
+  toggleMute(): void {
+    this.mix.toggleMute();
+  }
+
+  /** Empties the mix; `undoClear` brings it back, as it was, for a short while. */
   clearMix(): void {
+    const cleared = { tracks: this.mix.tracks, playing: this.mix.playing };
     this.mix.clearMix();
+    if (cleared.tracks.length === 0) return;
+    for (const earlier of this.cleared.items) this.cleared.take(earlier);
+    this.cleared.offer(cleared);
+  }
+
+  /** Brings back the mix cleared last, playing if it played, unless something has taken its place. */
+  async undoClear(): Promise<void> {
+    const cleared = this.cleared.items[0];
+    if (!cleared || this.mix.tracks.length > 0 || this.restoringClearedMix) return;
+    this.restoringClearedMix = true;
+    try {
+      await this.mix.replaceMix(cleared.tracks, cleared.playing);
+    } catch {
+      // The tracks are back in the mix; a sound that cannot load leaves it paused.
+    } finally {
+      this.restoringClearedMix = false;
+      this.cleared.take(cleared);
+    }
   }
 
   togglePlay(): Promise<void> {
@@ -218,12 +270,20 @@ export class MixerController {
     this.presetList.save(name);
   }
 
+  replacePreset(presetId: string): void {
+    this.presetList.replace(presetId);
+  }
+
   loadPreset(presetId: string): Promise<void> {
     return this.presetList.load(presetId).catch(ignore);
   }
 
   deletePreset(presetId: string): void {
     this.presetList.delete(presetId);
+  }
+
+  undoDeletePreset(presetId: string): void {
+    this.presetList.undoDelete(presetId);
   }
 
   emitPresets(presets: readonly Preset[], selectedId?: string | null): void {
@@ -240,6 +300,16 @@ export class MixerController {
 
   installSounds(): Promise<void> {
     return this.library.install();
+  }
+
+  /** Ends the program, as the tray's quit item does. */
+  quit(): void {
+    if (this.inHost) this.host.invoke(QUIT_COMMAND).catch(ignore);
+  }
+
+  /** Closes the window as its close button does (to the tray, or minimised where there is none). */
+  closeWindow(): void {
+    if (this.inHost) this.host.invoke(CLOSE_WINDOW_COMMAND).catch(ignore);
   }
 
   // ---- Engine, for the interface layer ---------------------------------------------

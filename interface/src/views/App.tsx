@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { MixerController } from '../controller/MixerController';
 import { CategorySidebar, labelOf } from './CategorySidebar';
 import { holdGlows } from './glowPacer';
+import { useKeyboardShortcuts } from './keyboardShortcuts';
 import { LiveRegion } from './LiveRegion';
 import { MixerPanel } from './MixerPanel';
 import { SoundGrid } from './SoundGrid';
@@ -14,6 +15,7 @@ export function App({ controller }: { controller: MixerController }) {
   const { groups, selectedCategory, categoryLabels } = state;
   const sounds = useMemo(() => groups.find(([key]) => key === selectedCategory)?.[1] ?? [], [groups, selectedCategory]);
   useEffect(() => holdGlows(state.windowCovered), [state.windowCovered]);
+  useKeyboardShortcuts(actions, state.tracks.length > 0, state.isDesktopHost);
 
   return (
     <main class="app">
@@ -23,6 +25,7 @@ export function App({ controller }: { controller: MixerController }) {
           downloading={state.downloading}
           downloadError={state.downloadError}
           downloadProgress={state.downloadProgress}
+          hint={state.libraryHint}
           onInstallSounds={actions.onInstallSounds}
         />
       )}
@@ -48,14 +51,23 @@ export function App({ controller }: { controller: MixerController }) {
         <MixerPanel
           tracks={state.tracks}
           playing={state.playing}
+          globalVolume={state.globalVolume}
           onUpdateVolume={actions.onUpdateVolume}
           onRemoveTrack={actions.onRemoveTrack}
+          onSetMasterVolume={actions.onSetMasterVolume}
+          onToggleMute={actions.onToggleMute}
           onTogglePlay={actions.onTogglePlay}
           onClearMix={actions.onClearMix}
+          clearedTracks={state.clearedTracks}
+          onUndoClear={actions.onUndoClear}
           presets={state.presets}
+          deletedPresets={state.deletedPresets}
+          selectedPresetId={state.selectedPresetId}
           onSavePreset={actions.onSavePreset}
+          onReplacePreset={actions.onReplacePreset}
           onLoadPreset={actions.onLoadPreset}
           onDeletePreset={actions.onDeletePreset}
+          onUndoDeletePreset={actions.onUndoDeletePreset}
           sleepRemainingMs={state.sleepRemainingMs}
           sleepFading={state.sleepFading}
           onStartSleepTimer={actions.onStartSleepTimer}
@@ -86,14 +98,21 @@ function bindActions(controller: MixerController) {
     onAddSound: (soundId: string) => inBackground(controller.addSound(soundId)),
     onRemoveTrack: (trackId: string) => controller.removeFromMix(trackId),
     onUpdateVolume: (trackId: string, volume: number) => controller.updateVolume(trackId, volume),
+    onSetMasterVolume: (volume: number) => controller.setMasterVolume(volume),
+    onToggleMute: () => controller.toggleMute(),
     onTogglePlay: () => inBackground(controller.togglePlay()),
     onClearMix: () => controller.clearMix(),
+    onUndoClear: () => inBackground(controller.undoClear()),
     onSavePreset: (name: string) => controller.savePreset(name),
+    onReplacePreset: (presetId: string) => controller.replacePreset(presetId),
     onLoadPreset: (presetId: string) => inBackground(controller.loadPreset(presetId)),
     onDeletePreset: (presetId: string) => controller.deletePreset(presetId),
+    onUndoDeletePreset: (presetId: string) => controller.undoDeletePreset(presetId),
     onStartSleepTimer: (minutes: number) => controller.startSleepTimer(minutes),
     onCancelSleepTimer: () => controller.cancelSleepTimer(),
     onInstallSounds: () => inBackground(controller.installSounds()),
+    onQuit: () => controller.quit(),
+    onCloseWindow: () => controller.closeWindow(),
   };
 }
 
