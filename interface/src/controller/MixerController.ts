@@ -75,7 +75,11 @@ export class MixerController {
     this.pageEvents = options.pageEvents ?? defaultPageEvents();
     const notices = {
       changed: () => this.changed(),
-      stateChanged: () => this.persistence.changed(),
+      stateChanged: () => {
+        this.persistence.changed();
+        // A cleared mix is not brought back over sounds added since.
+        if (this.mix.tracks.length > 0 && !this.restoringClearedMix) this.forgetClearedMix();
+      },
     };
     this.mix = new Mix(options.createEngine ?? (() => new AudioEngine(SOUNDS)), clock, notices);
     this.presetList = new PresetList(clock, this.host, this.mix, notices);
@@ -128,8 +132,7 @@ export class MixerController {
         presets: this.presetList.presets,
         selectedPresetId: this.presetList.selectedId,
         deletedPresets: this.presetList.deleted.items,
-        // Once anything has taken the cleared mix's place, it is not brought back over it.
-        clearedTracks: tracks.length === 0 ? (this.cleared.items[0]?.tracks ?? null) : null,
+        clearedTracks: this.cleared.items[0]?.tracks ?? null,
         sleepRemainingMs: this.sleepTimer.remainingMs,
         sleepFading: this.sleepTimer.fading,
         soundsInstalled: this.library.installed,
@@ -233,8 +236,12 @@ export class MixerController {
     const cleared = { tracks: this.mix.tracks, playing: this.mix.playing };
     this.mix.clearMix();
     if (cleared.tracks.length === 0) return;
-    for (const earlier of this.cleared.items) this.cleared.take(earlier);
+    this.forgetClearedMix();
     this.cleared.offer(cleared);
+  }
+
+  private forgetClearedMix(): void {
+    for (const cleared of this.cleared.items) this.cleared.take(cleared);
   }
 
   /** Brings back the mix cleared last, playing if it played, unless something has taken its place. */

@@ -27,7 +27,7 @@ export function MasterVolume({ volume, onSetVolume, onToggleMute }: MasterVolume
         title={muted ? '取消静音' : '静音'}
         aria-label="静音"
         aria-pressed={muted ? 'true' : 'false'}
-        onClick={onToggleMute}
+        onClick={() => onToggleMute()}
       >
         <SpeakerIcon muted={muted} />
       </button>

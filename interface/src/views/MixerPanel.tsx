@@ -1,6 +1,7 @@
 import './MixerPanel.css';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { defaultPresetName } from '../controller';
+import { useDoubleClickGuard } from './doubleClickGuard';
 import { useFocusKeeper, type KeptControls } from './focusKeeper';
 import { MasterVolume } from './MasterVolume';
 import { MixerTrackRow } from './MixerTrackRow';
@@ -59,6 +60,7 @@ export function MixerPanel(props: MixerPanelProps) {
   const saveActionRef = useRef<HTMLButtonElement>(null);
   const panelRef = useRef<HTMLElement>(null);
   useFocusKeeper(panelRef, KEPT_CONTROLS);
+  useDoubleClickGuard(panelRef);
   const hasTracks = tracks.length > 0;
 
   // Keyboard users continue from the button that opened the dialog, once the page behind
@@ -101,6 +103,8 @@ export function MixerPanel(props: MixerPanelProps) {
     <>
       <aside class="mixerPanel" ref={panelRef}>
         <div class="mixerTitle">混音台</div>
+        {/* Above the tracks, it stays put while rows and the play row come and go. */}
+        <MasterVolume volume={props.globalVolume} onSetVolume={props.onSetMasterVolume} onToggleMute={props.onToggleMute} />
         <div class="mixerTracks">
           {hasTracks ? (
             tracks.map((track) => (
@@ -111,7 +115,7 @@ export function MixerPanel(props: MixerPanelProps) {
               {props.clearedTracks !== null ? (
                 <p class="mixerCleared">
                   已清除混音
-                  <button type="button" class="mixerUndo" onClick={props.onUndoClear}>
+                  <button type="button" class="mixerUndo" onClick={() => props.onUndoClear()}>
                     撤销
                   </button>
                 </p>
@@ -121,7 +125,6 @@ export function MixerPanel(props: MixerPanelProps) {
             </div>
           )}
         </div>
-        <MasterVolume volume={props.globalVolume} onSetVolume={props.onSetMasterVolume} onToggleMute={props.onToggleMute} />
         {hasTracks && (
           <div class="mixerControls">
             <button type="button" class="playButton" onClick={props.onTogglePlay}>

@@ -121,7 +121,7 @@ describe('volume slider', () => {
 
   /** The colours along the middle row of a slider, as drawn on screen. */
   async function sliderRow(page: Page, index: number): Promise<number[][]> {
-    const rect = await page.locator('.volumeSlider').nth(index).boundingBox();
+    const rect = await page.locator('.mixerTrack .volumeSlider').nth(index).boundingBox();
     if (!rect) throw new Error('slider not drawn');
     const { width, height, data } = await pixelsOf(page, await page.screenshot({ clip: rect }));
     const middle = Math.floor(height / 2) * width * 4;
@@ -157,6 +157,17 @@ describe('volume slider', () => {
       expect(bare.slice(0, firstGrey - 4).every((kind) => kind !== 'grey')).toBe(true);
       expect(Math.abs(firstGrey - edge)).toBeLessThanOrEqual(1);
       expect((await sliderRow(page, 1)).slice(4, width - 4).map(classify).every((kind) => kind === 'grey')).toBe(true);
+    });
+  });
+
+  test('the master volume’s slider lines up with the tracks’ sliders, and its button with their remove buttons', async () => {
+    await withApp({ storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      const master = await box(page, '.masterVolume .volumeSlider');
+      const track = await box(page, '.mixerTrack .volumeSlider');
+      expect([master.x, master.width, master.height]).toEqual([track.x, track.width, track.height]);
+      const [mute, remove] = [await box(page, '.masterMute'), await box(page, '.mixerTrackRemove')];
+      expect([mute.x, mute.width]).toEqual([remove.x, remove.width]);
     });
   });
 });
@@ -244,6 +255,39 @@ describe('states', () => {
         return [el.className, css.outlineStyle, css.outlineWidth];
       });
       expect(focused).toEqual(['categoryButton categoryButtonActive', 'solid', '2px']);
+    });
+  });
+
+  test('the card the keys are on has a light ring clear of it; a card in the mix a teal border and no ring', async () => {
+    await withApp({ storedState: stateDocument([{ trackId: 't1', soundId: 'noise_pink', volume: 0.3 }]) }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      const TEXT = [232, 237, 245];
+      const TEAL = [45, 212, 191];
+      /** The colours 4 px left of each card and on its left border, halfway down. */
+      const edges = async () => {
+        const shot = await pixelsOf(page, await page.screenshot());
+        const cards = await page.locator('.soundCard').evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()));
+        const at = (x: number, y: number) => shot.data.slice((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3);
+        return cards.map((card: DOMRect) => {
+          const y = Math.round(card.y + card.height / 2);
+          return { ring: at(Math.round(card.x) - 4, y), border: at(Math.round(card.x), y) };
+        });
+      };
+      const near = (pixel: number[], colour: number[]) => pixel.every((value, i) => Math.abs(value - colour[i]) <= 12);
+      await page.keyboard.press('Tab'); // from the selected tab to the first card, 白噪声
+      await page.waitForTimeout(400);
+      const [white, pink] = await edges();
+      expect(near(white.ring, TEXT), `ring ${white.ring}`).toBe(true);
+      expect(near(white.border, TEAL), `border ${white.border}`).toBe(false);
+      expect(near(pink.ring, TEXT), `ring ${pink.ring}`).toBe(false);
+      expect(near(pink.border, TEAL), `border ${pink.border}`).toBe(true);
+      // On a card in the mix the keys show both.
+      await page.keyboard.press('Tab');
+      await page.waitForTimeout(400);
+      const [, focusedPink] = await edges();
+      expect([near(focusedPink.ring, TEXT), near(focusedPink.border, TEAL)]).toEqual([true, true]);
+      await page.screenshot({ path: `${SHOTS_DIR}card-focus.png`, clip: await box(page, '.soundGrid') });
     });
   });
 });

@@ -166,7 +166,7 @@ describe('removing, volumes and clearing', () => {
   });
 
   it.each([
-    ['its time runs out', async (h: Harness) => void (await vi.advanceTimersByTimeAsync(UNDO_MS))],
+    ['its time runs out', async () => void (await vi.advanceTimersByTimeAsync(UNDO_MS))],
     ['a sound takes its place', (h: Harness) => h.controller.addSound('tone_432')],
   ])('a clear is no longer undone once %s', async (_, after) => {
     const h = await startController({ file: restoredMix });
