@@ -1,10 +1,11 @@
 // Journey: living from the tray. The user mutes and unmutes the playing mix, loads a
-// preset from the tray's submenu, closes the window and brings it back with a click on
-// the icon.
+// preset from the tray's submenu, closes the window (by its button, then by Ctrl+W) and
+// brings it back with a click on the icon, and at last quits with Ctrl+Q.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeWindow, findWindow } from '../lib/app.mjs';
 import { beginJourney, endJourney, stateOf } from '../lib/journey.mjs';
+import { KEYS } from '../lib/window-page.mjs';
 import { SILENCE, db } from '../lib/sink-level.mjs';
 import { eventually } from '../tools/tray-desktop.mjs';
 
@@ -83,4 +84,17 @@ test('closing the window hides it; a click on the icon shows it again', async ()
   await tray.activate();
   await eventually(async () => findWindow()?.mapped === true, { what: 'the window to show' });
   await tray.waitForLabel('隐藏窗口');
+});
+
+test('Ctrl+W closes the window as its close button does, from a text field too; Ctrl+Q quits as the tray’s 退出 does', async () => {
+  const { page, tray, program } = journey;
+  await page.type('.sleepTimerInput', `${KEYS.control}w`);
+  await eventually(async () => findWindow()?.mapped === false, { what: 'the window to hide' });
+  await tray.waitForLabel('显示窗口');
+  assert.equal(await page.session.execute(`return document.querySelector('.sleepTimerInput').value;`), '60');
+  await tray.activate();
+  await eventually(async () => findWindow()?.mapped === true, { what: 'the window to show' });
+
+  await page.type('.sleepTimerInput', `${KEYS.control}q`);
+  assert.deepEqual(await program.exited, { code: 0, signal: null });
 });

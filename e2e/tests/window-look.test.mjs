@@ -1,7 +1,8 @@
 // The window's look as the screen shows it, with the engine settings the program runs
 // with: what the window shows after the page's own updates (blurred backdrops, the
 // dialog's overlay, glowing cards) is what a full repaint draws, and the breathing glow
-// at rest and at its brightest looks as the card's shadows that define it. A glow moved on
+// at rest and at its brightest looks as the card's shadows that define it, drawn whole at
+// the sides of the grid, where no box cuts it off. A glow moved on
 // from script starts no transitions of the card's own, and holds still while another
 // window covers the whole window.
 import { test, before, after } from 'node:test';
@@ -58,6 +59,35 @@ const FREEZE_GLOW = `
   await new Promise((ok) => setTimeout(ok, 300));`;
 
 const settle = () => new Promise((ok) => setTimeout(ok, 600));
+
+// Along three lines from 3 to 21 px outside the lit cards at the grid's sides (left of the
+// leftmost, right of and above the rightmost), the green channel of a base64 PNG of the
+// window, and the step with which the shadow meets the background (the line's floor): a
+// shadow fades into it by a level or two, one cut off by a box drops into it.
+const SHADOW_EDGES = `
+  const [shot] = args;
+  const image = new Image();
+  image.src = 'data:image/png;base64,' + shot;
+  await image.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = image.width;
+  canvas.height = image.height;
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const green = (x, y) => context.getImageData(Math.round(x), Math.round(y), 1, 1).data[1];
+  const cards = [...document.querySelectorAll('.soundCardActive')].map((card) => card.getBoundingClientRect());
+  const left = cards.reduce((a, b) => (b.left < a.left ? b : a));
+  const right = cards.reduce((a, b) => (b.right > a.right ? b : a));
+  const line = (at) => Array.from({ length: 19 }, (_, i) => at(i));
+  const lines = {
+    left: line((i) => green(left.left - 3 - i, left.top + left.height / 2)),
+    right: line((i) => green(right.right + 2 + i, right.top + right.height / 2)),
+    above: line((i) => green(right.left + right.width / 2, right.top - 3 - i)),
+  };
+  return Object.entries(lines).map(([side, values]) => {
+    const floor = values.indexOf(Math.min(...values));
+    return { side, values: values.join(' '), last: floor === 0 ? 0 : values[floor - 1] - values[floor] };
+  });`;
 
 // The window as the screen shows it once it has stopped changing: on a busy machine the
 // last frame may reach the screen well after the page has drawn it.
@@ -145,6 +175,24 @@ test('the glow at rest and at its brightest looks as the shadows that define it'
     await program.session.execute(`document.getElementById('written-out-shadow').remove();`);
     const { max, over, pixels } = await program.session.execute(COMPARE, glowing, written, card, 3);
     assert.ok(over <= pixels * 0.01, `${state}: ${over} of ${pixels} pixels differ by more than 3 (largest ${max})`);
+  }
+});
+
+test('the shadow of a card in the mix at the grid’s sides fades out whole, paused and glowing', async () => {
+  await page.selectCategory('噪声');
+  await page.waitFor((view) => view.cards.filter((card) => card.active).length >= 2, { what: 'two lit cards' });
+  // The look, and the glow's time in its cycle (none: paused).
+  for (const [state, time] of [['in the mix, paused', null], ['glowing at rest', 0], ['glowing at its brightest', 1000]]) {
+    const label = time === null ? '播放' : '暂停'; // the play button's label once paused, or playing
+    const shown = (await page.read()).playButton;
+    if (shown !== label) await page.click('.playButton', shown);
+    await page.waitFor((view) => view.playButton === label, { what: `the mix ${state}` });
+    await page.selectCategory('噪声'); // the pointer leaves the cards
+    if (time === null) await settle();
+    else await program.session.execute(FREEZE_GLOW, time);
+    for (const { side, values, last } of await program.session.execute(SHADOW_EDGES, await steadyShot())) {
+      assert.ok(last <= 2, `${state}, ${side}: the shadow drops by ${last} into the background in ${values}`);
+    }
   }
 });
 

@@ -1,4 +1,5 @@
 export { SOUNDS } from './sounds';
+export { isRecording } from './recordings';
 export { CATEGORY_ORDER, CATEGORY_LABELS, groupByCategory, type CategoryGroup } from './categories';
 export type {
   SoundDefinition,

@@ -7,6 +7,13 @@ import { DEFAULT_GLOBAL_VOLUME } from './stateDocument';
 import type { ChangeNotices } from './types';
 import { withVariation } from './variation';
 
+/** A master volume at or below this counts as muted, for the tray as for the window. */
+export const MUTED_VOLUME = 0.0001;
+
+export function isMuted(volume: number): boolean {
+  return volume <= MUTED_VOLUME;
+}
+
 /**
  * The user's mix (its tracks, the playing flag and the master volume) and the operations
  * on it, each carried into the audio engine as well as into the mix.
@@ -15,6 +22,8 @@ export class Mix {
   tracks: Track[] = [];
   playing = false;
   globalVolume = DEFAULT_GLOBAL_VOLUME;
+  /** The last master volume above muted; unmuting goes back to it. */
+  lastAudibleVolume = DEFAULT_GLOBAL_VOLUME;
   readonly sync: EngineSync;
   readonly rebuild: EngineRebuild;
 
@@ -50,11 +59,15 @@ export class Mix {
     this.notices.changed();
   }
 
-  /** Takes the stored volume and mix, without notices: the caller announces the whole state. */
+  /**
+   * Takes the stored volume and mix, without notices: the caller announces the whole state.
+   * Volumes edited by hand beyond 0..1 are taken as the nearest end.
+   */
   restore(globalVolume: number, tracks: Track[]): void {
-    this.globalVolume = globalVolume;
+    this.globalVolume = clampVolume(globalVolume);
+    if (!isMuted(this.globalVolume)) this.lastAudibleVolume = this.globalVolume;
     this.sync.engine.setGlobalVolume(this.masterGain());
-    this.tracks = tracks;
+    this.tracks = tracks.map((track) => ({ ...track, volume: clampVolume(track.volume) }));
   }
 
   /** Sounds started before the state arrived must not go on playing outside the mix. */
@@ -190,12 +203,18 @@ export class Mix {
 
   setMasterVolume(volume: number): void {
     const value = clampVolume(volume);
+    if (!isMuted(value)) this.lastAudibleVolume = value;
     if (value !== this.globalVolume) {
       this.globalVolume = value;
       this.notices.stateChanged();
       this.notices.changed();
     }
     this.sync.engine.setGlobalVolume(this.masterGain());
+  }
+
+  /** Mutes, or unmutes to the last audible volume, as the tray's mute item does. */
+  toggleMute(): void {
+    this.setMasterVolume(isMuted(this.globalVolume) ? this.lastAudibleVolume : 0);
   }
 
   clearMix(): void {
@@ -212,10 +231,10 @@ export class Mix {
   }
 
   /**
-   * Replaces the whole mix (a preset's tracks) and plays it from the start of its sounds;
-   * an empty mix pauses.
+   * Replaces the whole mix (a preset's tracks) and plays it from the start of its sounds
+   * (or leaves it paused when `play` is false); an empty mix pauses.
    */
-  async replaceMix(tracks: Track[]): Promise<void> {
+  async replaceMix(tracks: Track[], play = true): Promise<void> {
     const wait = this.rebuild.idleWait();
     await wait();
     this.sync.carryBySound(this.tracks, tracks);
@@ -223,6 +242,6 @@ export class Mix {
     this.replaced();
     this.setTracks(tracks);
     if (tracks.length > 0) await this.rebuild.rebuild();
-    await this.play(tracks.length > 0, wait);
+    await this.play(play && tracks.length > 0, wait);
   }
 }

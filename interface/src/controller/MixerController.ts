@@ -1,5 +1,5 @@
 import { AudioEngine, type Track, type VariationMode } from '../audio';
-import { CATEGORY_LABELS, SOUNDS, groupByCategory, type CategoryGroup } from '../catalogue';
+import { CATEGORY_LABELS, SOUNDS, groupByCategory, isRecording, type CategoryGroup } from '../catalogue';
 import { WINDOW_COVERED } from '../host/trayContract';
 import { variationTimescale } from '../host/testSettings';
 import { catalogueName } from './catalogueName';
@@ -18,6 +18,19 @@ import { StatePersistence } from './StatePersistence';
 import { StateStorage, pageLocalStorage, type TextStorage } from './stateStorage';
 import { TrayLink } from './TrayLink';
 import type { MixerState, Preset } from './types';
+import { UndoWindow } from './UndoWindow';
+
+/** The host's commands for the window's own shortcuts, as the tray's and the title bar's. */
+export const QUIT_COMMAND = 'quit';
+export const CLOSE_WINDOW_COMMAND = 'close_window';
+
+const soundById = new Map(SOUNDS.map((sound) => [sound.id, sound]));
+
+/** A mix just cleared: its tracks and whether it played. */
+interface ClearedMix {
+  tracks: Track[];
+  playing: boolean;
+}
 
 export interface MixerControllerOptions {
   createEngine?: () => MixerEngine;
@@ -46,6 +59,8 @@ export class MixerController {
   private readonly sleepTimer: SleepTimer;
   private readonly tray: TrayLink;
   private readonly library: SoundLibrary;
+  private readonly cleared: UndoWindow<ClearedMix>;
+  private restoringClearedMix = false;
 
   private selectedCategory = this.groups[0]?.[0] ?? '';
   private windowCovered = false;
@@ -63,7 +78,11 @@ export class MixerController {
     this.pageEvents = options.pageEvents ?? defaultPageEvents();
     const notices = {
       changed: () => this.changed(),
-      stateChanged: () => this.persistence.changed(),
+      stateChanged: () => {
+        this.persistence.changed();
+        // A cleared mix is not brought back over sounds added since.
+        if (this.mix.tracks.length > 0 && !this.restoringClearedMix) this.forgetClearedMix();
+      },
     };
     const timescale = variationTimescale();
     this.mix = new Mix(options.createEngine ?? (() => new AudioEngine(SOUNDS, { variationTimescale: timescale })), clock, notices);
@@ -81,6 +100,7 @@ export class MixerController {
       changed: () => this.changed(),
     });
     this.tray = new TrayLink(this.host, this.mix, (presetId) => this.loadPreset(presetId), this.cleanups);
+    this.cleared = new UndoWindow(clock, () => this.changed());
     this.library = new SoundLibrary(this.host, {
       changed: () => this.changed(),
       installed: async () => {
@@ -114,12 +134,16 @@ export class MixerController {
         playing: this.mix.playing,
         globalVolume: this.mix.globalVolume,
         presets: this.presetList.presets,
+        selectedPresetId: this.presetList.selectedId,
+        deletedPresets: this.presetList.deleted.items,
+        clearedTracks: this.cleared.items[0]?.tracks ?? null,
         sleepRemainingMs: this.sleepTimer.remainingMs,
         sleepFading: this.sleepTimer.fading,
         soundsInstalled: this.library.installed,
         downloading: this.library.downloading,
         downloadError: this.library.error,
         downloadProgress: this.library.progress,
+        libraryHint: this.library.hint,
         isDesktopHost: this.inHost,
         stateRestored: this.stateRestored,
         windowCovered: this.windowCovered,
@@ -166,6 +190,7 @@ export class MixerController {
     this.cleanups.run();
     this.persistence.dispose();
     this.presetList.dispose();
+    this.cleared.dispose();
     this.sleepTimer.dispose();
     this.listeners.clear();
     this.mix.dispose();
@@ -189,7 +214,13 @@ export class MixerController {
 
   // ---- Operations ------------------------------------------------------------------
 
+  /** Adds a sound to the mix; a recording asked for before the sound pack is installed points at the banner instead. */
   addSound(soundId: string): Promise<void> {
+    const sound = soundById.get(soundId);
+    if (sound && !this.library.installed && isRecording(sound.source)) {
+      this.library.pointAt(sound.name);
+      return Promise.resolve();
+    }
     return this.mix.addSound(soundId);
   }
 
@@ -214,8 +245,36 @@ export class MixerController {
     return this.mix.trackLevel(trackId);
   }
 
+  toggleMute(): void {
+    this.mix.toggleMute();
+  }
+
+  /** Empties the mix; `undoClear` brings it back, as it was, for a short while. */
   clearMix(): void {
+    const cleared = { tracks: this.mix.tracks, playing: this.mix.playing };
     this.mix.clearMix();
+    if (cleared.tracks.length === 0) return;
+    this.forgetClearedMix();
+    this.cleared.offer(cleared);
+  }
+
+  private forgetClearedMix(): void {
+    for (const cleared of this.cleared.items) this.cleared.take(cleared);
+  }
+
+  /** Brings back the mix cleared last, playing if it played, unless something has taken its place. */
+  async undoClear(): Promise<void> {
+    const cleared = this.cleared.items[0];
+    if (!cleared || this.mix.tracks.length > 0 || this.restoringClearedMix) return;
+    this.restoringClearedMix = true;
+    try {
+      await this.mix.replaceMix(cleared.tracks, cleared.playing);
+    } catch {
+      // The tracks are back in the mix; a sound that cannot load leaves it paused.
+    } finally {
+      this.restoringClearedMix = false;
+      this.cleared.take(cleared);
+    }
   }
 
   togglePlay(): Promise<void> {
@@ -236,12 +295,20 @@ export class MixerController {
     this.presetList.save(name);
   }
 
+  replacePreset(presetId: string): void {
+    this.presetList.replace(presetId);
+  }
+
   loadPreset(presetId: string): Promise<void> {
     return this.presetList.load(presetId).catch(ignore);
   }
 
   deletePreset(presetId: string): void {
     this.presetList.delete(presetId);
+  }
+
+  undoDeletePreset(presetId: string): void {
+    this.presetList.undoDelete(presetId);
   }
 
   emitPresets(presets: readonly Preset[], selectedId?: string | null): void {
@@ -258,6 +325,16 @@ export class MixerController {
 
   installSounds(): Promise<void> {
     return this.library.install();
+  }
+
+  /** Ends the program, as the tray's quit item does. */
+  quit(): void {
+    if (this.inHost) this.host.invoke(QUIT_COMMAND).catch(ignore);
+  }
+
+  /** Closes the window as its close button does (to the tray, or minimised where there is none). */
+  closeWindow(): void {
+    if (this.inHost) this.host.invoke(CLOSE_WINDOW_COMMAND).catch(ignore);
   }
 
   // ---- Engine, for the interface layer ---------------------------------------------

@@ -6,7 +6,8 @@ import type { Clock } from './clock';
 import type { HostApi } from './hostApi';
 import { defaultPresetName } from './presetName';
 import { randomId } from './randomId';
-import type { ChangeNotices, Preset } from './types';
+import type { ChangeNotices, DeletedPreset, Preset } from './types';
+import { UndoWindow } from './UndoWindow';
 import { variationOf, withVariation } from './variation';
 
 /** The host may not be listening yet when the list first changes, so it is sent again. */
@@ -19,11 +20,15 @@ export interface PresetMix {
 }
 
 /**
- * The saved mixes, newest saved first: saving, loading and deleting them, and mirroring
- * the list to the host's tray menu.
+ * The saved mixes, newest saved first: saving, replacing, loading and deleting them (a
+ * deletion can be undone for a short while), and mirroring the list to the host's tray
+ * menu.
  */
 export class PresetList {
   presets: Preset[] = [];
+  /** The preset loaded last, from the window or the tray; the tray marks the same one. */
+  selectedId: string | null = null;
+  readonly deleted: UndoWindow<DeletedPreset>;
   /** Set once the stored list is in; the list is not sent on its schedule before. */
   private loaded = false;
   private resendTimers: unknown[] = [];
@@ -34,7 +39,9 @@ export class PresetList {
     private readonly host: HostApi,
     private readonly mix: PresetMix,
     private readonly notices: ChangeNotices,
-  ) {}
+  ) {
+    this.deleted = new UndoWindow(clock, () => notices.changed());
+  }
 
   /** Takes the stored list; from now on every new list is sent on the schedule. */
   restore(presets: Preset[]): void {
@@ -64,10 +71,27 @@ export class PresetList {
     this.emit(this.presets);
   }
 
+  /**
+   * Gives a preset the mix's sounds in place of its own, as if saved anew: it keeps its
+   * id and name, and moves to the front of the list. An empty mix replaces nothing.
+   */
+  replace(presetId: string): void {
+    const preset = this.presets.find((candidate) => candidate.id === presetId);
+    if (!preset || this.mix.tracks.length === 0) return;
+    const replaced: Preset = {
+      ...preset,
+      tracks: this.mix.tracks.map((track) => ({ soundId: track.soundId, volume: track.volume })),
+      updatedAt: this.clock.now(),
+    };
+    this.setPresets([replaced, ...this.presets.filter((candidate) => candidate !== preset)]);
+    this.emit(this.presets);
+  }
+
   /** Replaces the mix by the preset's sounds and plays them from their start. */
   async load(presetId: string): Promise<void> {
     const preset = this.presets.find((candidate) => candidate.id === presetId);
     if (!preset) return;
+    this.selectedId = presetId;
     const loaded = { ...preset, updatedAt: this.clock.now() };
     // The list keeps its order: only the loaded preset's time changes.
     this.setPresets(this.presets.map((candidate) => (candidate === preset ? loaded : candidate)));
@@ -79,13 +103,33 @@ export class PresetList {
       if (name === undefined) continue;
       tracks.push(withVariation({ trackId: randomId(now), soundId, name, volume: clampVolume(volume) }, variationOf(saved)));
     }
-    await this.mix.replaceMix(tracks);
-    this.emit(this.presets, presetId);
+    try {
+      await this.mix.replaceMix(tracks);
+    } finally {
+      // The tray marks the same preset as the window, even when its sounds failed to load.
+      this.emit(this.presets, presetId);
+    }
   }
 
+  /** Takes the preset out of the list; `undoDelete` puts it back within `UNDO_MS`. */
   delete(presetId: string): void {
-    if (!this.presets.some((preset) => preset.id === presetId)) return;
-    this.setPresets(this.presets.filter((preset) => preset.id !== presetId));
+    const index = this.presets.findIndex((preset) => preset.id === presetId);
+    if (index < 0) return;
+    const preset = this.presets[index];
+    this.setPresets(this.presets.filter((candidate) => candidate !== preset));
+    this.emit(this.presets);
+    this.deleted.offer({ preset, index });
+  }
+
+  /** Puts a preset deleted a moment ago back where it stood in the list. */
+  undoDelete(presetId: string): void {
+    const deleted = this.deleted.items.find((item) => item.preset.id === presetId);
+    if (!deleted) return;
+    const presets = [...this.presets];
+    presets.splice(Math.min(deleted.index, presets.length), 0, deleted.preset);
+    // Back in the list before it leaves the window: every state shows it somewhere.
+    this.setPresets(presets);
+    this.deleted.take(deleted);
     this.emit(this.presets);
   }
 
@@ -101,6 +145,7 @@ export class PresetList {
 
   dispose(): void {
     this.disposed = true;
+    this.deleted.dispose();
     for (const timer of this.resendTimers) this.clock.clearTimeout(timer);
     this.resendTimers = [];
   }

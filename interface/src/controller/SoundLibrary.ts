@@ -2,7 +2,7 @@ import { setSoundsDir } from '../audio';
 import { SOUNDS_DOWNLOAD_PROGRESS } from '../host/trayContract';
 import { ignore, type Cleanups } from './cleanups';
 import type { HostApi } from './hostApi';
-import type { DownloadProgress } from './types';
+import type { DownloadProgress, LibraryHint } from './types';
 
 /**
  * Whether the recorded sounds are installed, and their download and installation, which
@@ -13,6 +13,8 @@ export class SoundLibrary {
   downloading = false;
   error = '';
   progress: DownloadProgress | null = null;
+  /** The recording asked for last while the pack was missing. */
+  hint: LibraryHint | null = null;
 
   constructor(
     private readonly host: HostApi,
@@ -44,12 +46,19 @@ export class SoundLibrary {
         return;
       }
       this.installed = true;
+      this.hint = null;
       this.notices.changed();
       await this.notices.installed().catch(ignore);
     } finally {
       this.downloading = false;
       this.notices.changed();
     }
+  }
+
+  /** A recording was asked for while the pack is missing: the banner points the way to it. */
+  pointAt(soundName: string): void {
+    this.hint = { soundName, count: (this.hint?.count ?? 0) + 1 };
+    this.notices.changed();
   }
 
   private requestStatus(): void {

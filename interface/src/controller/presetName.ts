@@ -1,7 +1,7 @@
 /**
- * The name offered for a new preset: "预设 " and the local date and time as the user's
- * locale writes them (or the locale given).
+ * The name offered for a new preset: "预设 " and the local date and time as Chinese writes
+ * them ("预设 2024/5/6 07:08:09"), the interface's language whatever the system's locale.
  */
-export function defaultPresetName(date: Date = new Date(), locale?: string): string {
-  return `预设 ${date.toLocaleString(locale)}`;
+export function defaultPresetName(date: Date = new Date()): string {
+  return `预设 ${date.toLocaleString('zh-CN')}`;
 }

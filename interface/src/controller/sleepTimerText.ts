@@ -3,26 +3,34 @@ export const MAX_SLEEP_MINUTES = 1440;
 
 export const SLEEP_STOPPING_LABEL = '正在停止...';
 
+/** What the panel says under a minutes field it cannot take. */
+export const SLEEP_MINUTES_HINT = `请输入 1–${MAX_SLEEP_MINUTES} 的整数分钟`;
+
 /**
- * The remaining time as minutes and two-digit seconds ("14:59"); minutes never roll over
- * into hours. While the fade runs the label says the mix is stopping instead.
+ * The remaining time as minutes and two-digit seconds ("14:59"), from an hour on as hours,
+ * minutes and seconds ("23:59:58"). While the fade runs the label says the mix is stopping
+ * instead.
  */
 export function formatSleepLabel(remainingMs: number, fading = false): string {
   if (fading) return SLEEP_STOPPING_LABEL;
   const seconds = Math.max(0, Math.floor(remainingMs / 1000));
-  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
+  const minutes = Math.floor(seconds / 60);
+  const twoDigits = (value: number) => String(value).padStart(2, '0');
+  if (minutes < 60) return `${minutes}:${twoDigits(seconds % 60)}`;
+  return `${Math.floor(minutes / 60)}:${twoDigits(minutes % 60)}:${twoDigits(seconds % 60)}`;
 }
 
-/** What the custom-minutes field keeps of an edit: its digits only. */
-export function sanitizeMinutesInput(text: string): string {
-  return text.replace(/[^0-9]/g, '');
-}
+// A Chinese input method types full-width digits (U+FF10 to U+FF19).
+const FULL_WIDTH_ZERO = 0xff10;
 
-/** The field's value in whole minutes, limited to 1..1440, or null when it holds none. */
+/**
+ * The field's text as whole minutes from 1 to `MAX_SLEEP_MINUTES`, digits half- or
+ * full-width, blanks around them allowed; null for anything else (a fraction, a sign, 0,
+ * more than a day), which the panel refuses rather than guess at.
+ */
 export function parseCustomMinutes(text: string): number | null {
-  const trimmed = text.trim();
-  if (!/^[0-9]+$/.test(trimmed)) return null;
-  const minutes = Number(trimmed);
-  if (!Number.isFinite(minutes)) return null;
-  return Math.min(MAX_SLEEP_MINUTES, Math.max(1, Math.floor(minutes)));
+  const digits = text.trim().replace(/[０-９]/g, (digit) => String(digit.charCodeAt(0) - FULL_WIDTH_ZERO));
+  if (!/^[0-9]{1,5}$/.test(digits)) return null;
+  const minutes = Number(digits);
+  return minutes >= 1 && minutes <= MAX_SLEEP_MINUTES ? minutes : null;
 }

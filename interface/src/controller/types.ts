@@ -20,6 +20,19 @@ export interface Preset {
   updatedAt: number;
 }
 
+/** A preset deleted a moment ago, with its place in the list, while it can be brought back. */
+export interface DeletedPreset {
+  preset: Preset;
+  index: number;
+}
+
+/** A recording asked for before the sound pack is installed: the banner points the way. */
+export interface LibraryHint {
+  soundName: string;
+  /** Counts the requests, so each one draws the eye anew. */
+  count: number;
+}
+
 /** The last download progress the host reported. */
 export interface DownloadProgress {
   downloadedBytes: number;
@@ -38,12 +51,19 @@ export interface MixerState {
   playing: boolean;
   globalVolume: number;
   presets: Preset[];
+  /** The preset loaded last (the tray marks the same one); null before any load. */
+  selectedPresetId: string | null;
+  /** Presets just deleted that can still be brought back, oldest deletion first. */
+  deletedPresets: readonly DeletedPreset[];
+  /** The tracks a clear just took away, while the mix is still empty and they can be brought back. */
+  clearedTracks: readonly Track[] | null;
   sleepRemainingMs: number | null;
   sleepFading: boolean;
   soundsInstalled: boolean;
   downloading: boolean;
   downloadError: string;
   downloadProgress: DownloadProgress | null;
+  libraryHint: LibraryHint | null;
   isDesktopHost: boolean;
   /** The stored mix and presets are in (or there were none to read). */
   stateRestored: boolean;

@@ -4,6 +4,7 @@ import type { MixerController } from '../controller/MixerController';
 import { CategorySidebar, labelOf } from './CategorySidebar';
 import { holdGlows } from './glowPacer';
 import { holdLevelMarks } from './levelMarks';
+import { useKeyboardShortcuts } from './keyboardShortcuts';
 import { LiveRegion } from './LiveRegion';
 import { MixerPanel } from './MixerPanel';
 import { SoundGrid } from './SoundGrid';
@@ -19,6 +20,7 @@ export function App({ controller }: { controller: MixerController }) {
     holdGlows(state.windowCovered);
     holdLevelMarks(state.windowCovered);
   }, [state.windowCovered]);
+  useKeyboardShortcuts(actions, state.tracks.length > 0, state.isDesktopHost);
 
   return (
     <main class={state.stateRestored ? 'app' : 'app appRestoring'}>
@@ -28,6 +30,7 @@ export function App({ controller }: { controller: MixerController }) {
           downloading={state.downloading}
           downloadError={state.downloadError}
           downloadProgress={state.downloadProgress}
+          hint={state.libraryHint}
           onInstallSounds={actions.onInstallSounds}
         />
       )}
@@ -53,16 +56,25 @@ export function App({ controller }: { controller: MixerController }) {
         <MixerPanel
           tracks={state.tracks}
           playing={state.playing}
+          globalVolume={state.globalVolume}
           onUpdateVolume={actions.onUpdateVolume}
           onRemoveTrack={actions.onRemoveTrack}
           onSetVariation={actions.onSetVariation}
           trackLevel={actions.trackLevel}
+          onSetMasterVolume={actions.onSetMasterVolume}
+          onToggleMute={actions.onToggleMute}
           onTogglePlay={actions.onTogglePlay}
           onClearMix={actions.onClearMix}
+          clearedTracks={state.clearedTracks}
+          onUndoClear={actions.onUndoClear}
           presets={state.presets}
+          deletedPresets={state.deletedPresets}
+          selectedPresetId={state.selectedPresetId}
           onSavePreset={actions.onSavePreset}
+          onReplacePreset={actions.onReplacePreset}
           onLoadPreset={actions.onLoadPreset}
           onDeletePreset={actions.onDeletePreset}
+          onUndoDeletePreset={actions.onUndoDeletePreset}
           sleepRemainingMs={state.sleepRemainingMs}
           sleepFading={state.sleepFading}
           onStartSleepTimer={actions.onStartSleepTimer}
@@ -95,14 +107,21 @@ function bindActions(controller: MixerController) {
     onUpdateVolume: (trackId: string, volume: number) => controller.updateVolume(trackId, volume),
     onSetVariation: (trackId: string, mode: VariationMode) => controller.setVariation(trackId, mode),
     trackLevel: (trackId: string) => controller.trackLevel(trackId),
+    onSetMasterVolume: (volume: number) => controller.setMasterVolume(volume),
+    onToggleMute: () => controller.toggleMute(),
     onTogglePlay: () => inBackground(controller.togglePlay()),
     onClearMix: () => controller.clearMix(),
+    onUndoClear: () => inBackground(controller.undoClear()),
     onSavePreset: (name: string) => controller.savePreset(name),
+    onReplacePreset: (presetId: string) => controller.replacePreset(presetId),
     onLoadPreset: (presetId: string) => inBackground(controller.loadPreset(presetId)),
     onDeletePreset: (presetId: string) => controller.deletePreset(presetId),
+    onUndoDeletePreset: (presetId: string) => controller.undoDeletePreset(presetId),
     onStartSleepTimer: (minutes: number) => controller.startSleepTimer(minutes),
     onCancelSleepTimer: () => controller.cancelSleepTimer(),
     onInstallSounds: () => inBackground(controller.installSounds()),
+    onQuit: () => controller.quit(),
+    onCloseWindow: () => controller.closeWindow(),
   };
 }
 

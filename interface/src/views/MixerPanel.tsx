@@ -1,79 +1,113 @@
 import './MixerPanel.css';
-import { useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { VariationMode } from '../audio';
 import { defaultPresetName } from '../controller';
+import { useDoubleClickGuard } from './doubleClickGuard';
 import { useFocusKeeper, type KeptControls } from './focusKeeper';
+import { MasterVolume } from './MasterVolume';
 import { MixerTrackRow } from './MixerTrackRow';
-import { PresetList } from './PresetList';
+import { byLatestUse, PresetList } from './PresetList';
 import { SavePresetDialog } from './SavePresetDialog';
 import { SleepTimerSection } from './SleepTimerSection';
-import type { Preset, Track } from './types';
+import type { DeletedPreset, Preset, Track } from './types';
 
 export interface MixerPanelProps {
   tracks: readonly Track[];
   playing: boolean;
+  globalVolume: number;
   onUpdateVolume: (trackId: string, volume: number) => void;
   onRemoveTrack: (trackId: string) => void;
   onSetVariation: (trackId: string, mode: VariationMode) => void;
   trackLevel: (trackId: string) => number;
+  onSetMasterVolume: (volume: number) => void;
+  onToggleMute: () => void;
   onTogglePlay: () => void;
   onClearMix: () => void;
+  /** The tracks a clear just took away, while they can be brought back. */
+  clearedTracks: readonly Track[] | null;
+  onUndoClear: () => void;
   presets: readonly Preset[];
+  deletedPresets: readonly DeletedPreset[];
+  selectedPresetId: string | null;
   onSavePreset: (name: string) => void;
+  onReplacePreset: (presetId: string) => void;
   onLoadPreset: (presetId: string) => void;
   onDeletePreset: (presetId: string) => void;
+  onUndoDeletePreset: (presetId: string) => void;
   sleepRemainingMs: number | null;
   sleepFading: boolean;
   onStartSleepTimer: (minutes: number) => void;
   onCancelSleepTimer: () => void;
 }
 
-// Removing a sound or a preset, clearing the mix and starting or ending the sleep timer
-// take the pressed control away; the focus stays with the panel.
+// Removing a sound or a preset, clearing the mix (and bringing it back), the end of an
+// undo's time and starting or ending the sleep timer take the pressed control away; the
+// focus stays with the panel.
 const KEPT_CONTROLS: readonly KeptControls[] = [
   { controls: '.mixerTrackRemove', otherwise: ['.mixerEmpty'] },
-  { controls: '.playButton, .clearButton', otherwise: ['.mixerEmpty'] },
+  { controls: '.playButton, .clearButton', otherwise: ['.mixerUndo', '.mixerEmpty'] },
+  { controls: '.mixerUndo', otherwise: ['.playButton', '.mixerEmpty'] },
   { controls: '.presetDelete', otherwise: ['.mixerSectionAction:enabled', '.presetEmpty'] },
+  { controls: '.presetUndo', otherwise: ['.presetLoad', '.mixerSectionAction:enabled', '.presetEmpty'] },
   { controls: '.sleepTimerControls button, .sleepTimerControls input' },
 ];
 
-/** The right-hand column: the mix with its sliders, play and clear, presets and the sleep timer. */
+/** The right-hand column: the mix with its sliders, the master volume, play and clear, presets and the sleep timer. */
 export function MixerPanel(props: MixerPanelProps) {
   const { tracks, playing, presets } = props;
   const [dialogOpen, setDialogOpen] = useState(false);
   const [presetName, setPresetName] = useState('');
+  // The preset that saving under the typed name would replace, once the dialog has asked.
+  const [replacing, setReplacing] = useState<Preset | null>(null);
   const [customMinutes, setCustomMinutes] = useState('60');
   const saveActionRef = useRef<HTMLButtonElement>(null);
   const panelRef = useRef<HTMLElement>(null);
   useFocusKeeper(panelRef, KEPT_CONTROLS);
+  useDoubleClickGuard(panelRef);
   const hasTracks = tracks.length > 0;
+
+  // Keyboard users continue from the button that opened the dialog, once the page behind
+  // it takes the focus again.
+  const dialogWasOpen = useRef(false);
+  useLayoutEffect(() => {
+    if (dialogWasOpen.current && !dialogOpen) saveActionRef.current?.focus();
+    dialogWasOpen.current = dialogOpen;
+  }, [dialogOpen]);
 
   const openDialog = () => {
     if (!hasTracks) return;
     setPresetName(defaultPresetName());
+    setReplacing(null);
     setDialogOpen(true);
   };
-  const closeDialog = () => {
-    setDialogOpen(false);
-    // Keyboard users continue from the button that opened the dialog.
-    saveActionRef.current?.focus();
+  const closeDialog = () => setDialogOpen(false);
+  const onNameInput = (name: string) => {
+    setPresetName(name);
+    setReplacing(null);
   };
   const submitDialog = () => {
     // The mix may have emptied behind the open dialog (a preset loaded from the tray).
     if (!hasTracks) return;
     const name = presetName.trim();
     if (name === '') return;
-    props.onSavePreset(name);
+    // Of presets sharing the name, the one highest in the list.
+    const namesake = byLatestUse(presets).find((preset) => preset.name === name);
+    if (namesake && namesake.id !== replacing?.id) {
+      setReplacing(namesake);
+      return;
+    }
+    if (namesake) props.onReplacePreset(namesake.id);
+    else props.onSavePreset(name);
     setPresetName('');
     closeDialog();
   };
 
-  // The dialog is drawn beside the panel, not inside it: the panel's backdrop blur
-  // would make it the frame of a fixed overlay, and its scrolling would clip it.
   return (
     <>
       <aside class="mixerPanel" ref={panelRef}>
         <div class="mixerTitle">混音台</div>
+        {/* Above the tracks, it stays put while rows and the play row come and go. */}
+        <MasterVolume volume={props.globalVolume} onSetVolume={props.onSetMasterVolume} onToggleMute={props.onToggleMute} />
         <div class="mixerTracks">
           {hasTracks ? (
             tracks.map((track) => (
@@ -88,7 +122,16 @@ export function MixerPanel(props: MixerPanelProps) {
             ))
           ) : (
             <div class="mixerEmpty" tabIndex={-1}>
-              <p>从左侧选择声音以开始混音</p>
+              {props.clearedTracks !== null ? (
+                <p class="mixerCleared">
+                  已清除混音
+                  <button type="button" class="mixerUndo" onClick={() => props.onUndoClear()}>
+                    撤销
+                  </button>
+                </p>
+              ) : (
+                <p>从左侧选择声音以开始混音</p>
+              )}
             </div>
           )}
         </div>
@@ -109,7 +152,14 @@ export function MixerPanel(props: MixerPanelProps) {
               保存
             </button>
           </div>
-          <PresetList presets={presets} onLoadPreset={props.onLoadPreset} onDeletePreset={props.onDeletePreset} />
+          <PresetList
+            presets={presets}
+            deletedPresets={props.deletedPresets}
+            selectedPresetId={props.selectedPresetId}
+            onLoadPreset={props.onLoadPreset}
+            onDeletePreset={props.onDeletePreset}
+            onUndoDelete={props.onUndoDeletePreset}
+          />
         </section>
         <SleepTimerSection
           sleepRemainingMs={props.sleepRemainingMs}
@@ -120,7 +170,15 @@ export function MixerPanel(props: MixerPanelProps) {
           onCancelSleepTimer={props.onCancelSleepTimer}
         />
       </aside>
-      {dialogOpen && <SavePresetDialog name={presetName} onNameInput={setPresetName} onSubmit={submitDialog} onClose={closeDialog} />}
+      {dialogOpen && (
+        <SavePresetDialog
+          name={presetName}
+          replacing={replacing?.name ?? null}
+          onNameInput={onNameInput}
+          onSubmit={submitDialog}
+          onClose={closeDialog}
+        />
+      )}
     </>
   );
 }

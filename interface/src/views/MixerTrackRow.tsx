@@ -1,5 +1,4 @@
 import './MixerTrackRow.css';
-import type { JSX } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import { VARIATION_MODES, type VariationMode } from '../audio';
 import { variationOf } from '../controller';
@@ -7,6 +6,7 @@ import { CrossIcon } from './CrossIcon';
 import { followLevel } from './levelMarks';
 import type { Track } from './types';
 import { VARIATION_LABELS } from './variationLabels';
+import { VolumeSlider } from './VolumeSlider';
 
 export interface MixerTrackRowProps {
   track: Track;
@@ -18,51 +18,50 @@ export interface MixerTrackRowProps {
 }
 
 /**
- * One sound of the mix: its name, its mode, its volume in per cent, a remove button and a
- * slider. While the track varies, the slider's track shows where its level is now.
+ * One sound of the mix: its name, its mode, its volume in per cent, a slider and a remove
+ * button. While the track varies, the slider's track shows where its level is now.
  */
 export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack, onSetVariation, trackLevel }: MixerTrackRowProps) {
   const { trackId, name, volume } = track;
   const mode = variationOf(track);
-  const percent = Math.round(volume * 100);
+  const percent = `${Math.round(volume * 100)}%`;
   const sliderRef = useRef<HTMLInputElement>(null);
   useLevelMark(sliderRef, mode === 'steady' ? null : () => trackLevel(trackId));
-  // The style sheet paints the slider's track up to this point in the accent colour.
-  const sliderStyle = { '--volume-progress': `${volume * 100}%` } as JSX.CSSProperties;
   const nextMode = VARIATION_MODES[(VARIATION_MODES.indexOf(mode) + 1) % VARIATION_MODES.length];
   return (
-    <div class="mixerTrack">
+    <div class="mixerTrack volumeRow">
       <div class="mixerTrackInfo">
         <span class="mixerTrackName" title={name}>
           {name}
         </span>
+        <button
+          type="button"
+          class={mode === 'steady' ? 'mixerTrackVariation' : 'mixerTrackVariation mixerTrackVariationActive'}
+          title={`变化方式：${VARIATION_LABELS[mode]}，点击改为${VARIATION_LABELS[nextMode]}`}
+          aria-label={`${name} ${VARIATION_LABELS[mode]}`}
+          onClick={() => onSetVariation(trackId, nextMode)}
+        >
+          {VARIATION_LABELS[mode]}
+        </button>
       </div>
+      <span class="mixerTrackVolume volumeRowValue">{percent}</span>
+      <VolumeSlider
+        inputRef={sliderRef}
+        varying={mode !== 'steady'}
+        volume={volume}
+        label={`${name} 音量`}
+        valueText={percent}
+        onVolume={(value) => onUpdateVolume(trackId, value)}
+      />
       <button
         type="button"
-        class={mode === 'steady' ? 'mixerTrackVariation' : 'mixerTrackVariation mixerTrackVariationActive'}
-        title={`变化方式：${VARIATION_LABELS[mode]}，点击改为${VARIATION_LABELS[nextMode]}`}
-        aria-label={`${name} ${VARIATION_LABELS[mode]}`}
-        onClick={() => onSetVariation(trackId, nextMode)}
+        class="mixerTrackRemove volumeRowButton"
+        title="移除"
+        aria-label={`移除 ${name}`}
+        onClick={() => onRemoveTrack(trackId)}
       >
-        {VARIATION_LABELS[mode]}
-      </button>
-      <span class="mixerTrackVolume">{percent}%</span>
-      <button type="button" class="mixerTrackRemove" title="移除" aria-label={`移除 ${name}`} onClick={() => onRemoveTrack(trackId)}>
         <CrossIcon />
       </button>
-      <input
-        ref={sliderRef}
-        type="range"
-        class={mode === 'steady' ? 'volumeSlider' : 'volumeSlider volumeSliderVarying'}
-        min="0"
-        max="1"
-        step="0.01"
-        value={volume}
-        style={sliderStyle}
-        aria-label={`${name} 音量`}
-        aria-valuetext={`${percent}%`}
-        onInput={(event) => onUpdateVolume(trackId, parseFloat(event.currentTarget.value))}
-      />
     </div>
   );
 }

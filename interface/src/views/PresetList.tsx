@@ -1,39 +1,98 @@
 import './PresetList.css';
+import { useLayoutEffect, useRef } from 'preact/hooks';
+import { catalogueName } from '../controller';
 import { CrossIcon } from './CrossIcon';
-import type { Preset } from './types';
+import { StrokeIcon } from './StrokeIcon';
+import type { DeletedPreset, Preset } from './types';
 
 export interface PresetListProps {
   presets: readonly Preset[];
+  /** Presets just deleted: each keeps its row, with a way to bring it back, for a few seconds. */
+  deletedPresets: readonly DeletedPreset[];
+  /** The preset loaded last, marked as the tray marks it. */
+  selectedPresetId: string | null;
   onLoadPreset: (presetId: string) => void;
   onDeletePreset: (presetId: string) => void;
+  onUndoDelete: (presetId: string) => void;
 }
 
-/** Saved mixes, the one saved or loaded last at the top. */
-export function PresetList({ presets, onLoadPreset, onDeletePreset }: PresetListProps) {
-  if (presets.length === 0) return (
+/**
+ * Saved mixes, the one saved or loaded last at the top. A deleted preset leaves a row
+ * of the same size in its place for as long as it can be brought back, with no control
+ * where its delete button was: nothing moves under a pointer that clicks twice.
+ */
+export function PresetList(props: PresetListProps) {
+  const { presets, deletedPresets, selectedPresetId } = props;
+  // After a delete the keyboard goes on at the row's undo button; after an undo, at the preset.
+  const focusNext = useRef<{ presetId: string; control: string } | null>(null);
+  useLayoutEffect(() => {
+    const next = focusNext.current;
+    focusNext.current = null;
+    if (next === null) return;
+    const active = document.activeElement;
+    if (active !== null && active !== document.body) return;
+    document.querySelector<HTMLElement>(`.presetRow[data-preset-id="${CSS.escape(next.presetId)}"] ${next.control}`)?.focus();
+  });
+
+  if (presets.length === 0 && deletedPresets.length === 0) return (
     <div class="presetEmpty" tabIndex={-1}>
       暂无预设
     </div>
   );
+  const deletedIds = new Set(deletedPresets.map((deleted) => deleted.preset.id));
+  const rows = byLatestUse([...presets, ...deletedPresets.map((deleted) => deleted.preset)]);
   return (
     <div class="presetList">
-      {byLatestUse(presets).map((preset) => (
-        <div key={preset.id} class="presetRow">
-          <button type="button" class="presetLoad" title="加载预设" onClick={() => onLoadPreset(preset.id)}>
-            <span class="presetName">{preset.name}</span>
-            <span class="presetMeta">{preset.tracks.length} 个声音</span>
-          </button>
-          <button
-            type="button"
-            class="presetDelete"
-            title="删除预设"
-            aria-label={`删除预设 ${preset.name}`}
-            onClick={() => onDeletePreset(preset.id)}
-          >
-            <CrossIcon />
-          </button>
-        </div>
-      ))}
+      {rows.map((preset) =>
+        deletedIds.has(preset.id) ? (
+          <div key={preset.id} class="presetRow presetRowDeleted" data-preset-id={preset.id}>
+            <div class="presetDeletedNote">
+              <span class="presetDeletedText">已删除预设 {preset.name}</span>
+              <button
+                type="button"
+                class="presetUndo"
+                aria-label={`撤销删除预设 ${preset.name}`}
+                onClick={() => {
+                  focusNext.current = { presetId: preset.id, control: '.presetLoad' };
+                  props.onUndoDelete(preset.id);
+                }}
+              >
+                撤销
+              </button>
+            </div>
+          </div>
+        ) : (
+          <div key={preset.id} class={preset.id === selectedPresetId ? 'presetRow presetRowCurrent' : 'presetRow'} data-preset-id={preset.id}>
+            <button
+              type="button"
+              class="presetLoad"
+              title="加载预设"
+              aria-current={preset.id === selectedPresetId ? 'true' : undefined}
+              onClick={() => props.onLoadPreset(preset.id)}
+            >
+              {preset.id === selectedPresetId && (
+                <StrokeIcon class="presetCurrentIcon" size={14}>
+                  <path d="M5 12.5l4.5 4.5L19 7.5" />
+                </StrokeIcon>
+              )}
+              <span class="presetName">{preset.name}</span>
+              <span class="presetMeta">{knownSoundCount(preset)} 个声音</span>
+            </button>
+            <button
+              type="button"
+              class="presetDelete"
+              title="删除预设"
+              aria-label={`删除预设 ${preset.name}`}
+              onClick={() => {
+                focusNext.current = { presetId: preset.id, control: '.presetUndo' };
+                props.onDeletePreset(preset.id);
+              }}
+            >
+              <CrossIcon />
+            </button>
+          </div>
+        ),
+      )}
     </div>
   );
 }
@@ -41,4 +100,9 @@ export function PresetList({ presets, onLoadPreset, onDeletePreset }: PresetList
 /** A sorted copy, latest `updatedAt` first; the sort is stable, so ties keep the list's order. */
 export function byLatestUse(presets: readonly Preset[]): Preset[] {
   return [...presets].sort((a, b) => b.updatedAt - a.updatedAt);
+}
+
+/** The preset's sounds that the catalogue has: the ones a load brings into the mix. */
+function knownSoundCount(preset: Preset): number {
+  return preset.tracks.filter((track) => catalogueName(track.soundId) !== undefined).length;
 }

@@ -1,6 +1,6 @@
 import './SleepTimerSection.css';
 import type { JSX } from 'preact';
-import { formatSleepLabel, parseCustomMinutes, sanitizeMinutesInput } from '../controller';
+import { formatSleepLabel, parseCustomMinutes, SLEEP_MINUTES_HINT } from '../controller';
 
 export interface SleepTimerSectionProps {
   sleepRemainingMs: number | null;
@@ -10,6 +10,8 @@ export interface SleepTimerSectionProps {
   onStartSleepTimer: (minutes: number) => void;
   onCancelSleepTimer: () => void;
 }
+
+const HINT_ID = 'sleepTimerHint';
 
 /** The sleep timer: two fixed durations and a field for any number of minutes, or a cancel button while it runs. */
 export function SleepTimerSection({
@@ -21,20 +23,15 @@ export function SleepTimerSection({
   onCancelSleepTimer,
 }: SleepTimerSectionProps) {
   const running = sleepRemainingMs !== null && sleepRemainingMs !== undefined;
+  // The field keeps what was typed; what it cannot take it says, and 计时 stays off.
   const minutes = parseCustomMinutes(customMinutes);
+  const refused = minutes === null && customMinutes.trim() !== '';
   let status = '未开启';
   if (running) status = sleepFading ? '正在停止...' : `剩余 ${formatSleepLabel(sleepRemainingMs)}`;
 
-  const onInput = (event: JSX.TargetedEvent<HTMLInputElement>) => {
-    const field = event.currentTarget;
-    const digits = sanitizeMinutesInput(field.value);
-    // When the edit only added non-digits the text stays the same and nothing
-    // redraws, so the field is corrected here.
-    if (field.value !== digits) field.value = digits;
-    onCustomMinutesInput(digits);
-  };
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
-    if (event.key !== 'Enter') return;
+    // An input method's Enter only ends the composition.
+    if (event.key !== 'Enter' || event.isComposing) return;
     event.preventDefault();
     if (minutes !== null) onStartSleepTimer(minutes);
   };
@@ -66,7 +63,9 @@ export function SleepTimerSection({
               value={customMinutes}
               placeholder="自定义分钟"
               aria-label="自定义睡眠定时器分钟数，回车或点击开始"
-              onInput={onInput}
+              aria-invalid={refused ? 'true' : undefined}
+              aria-describedby={refused ? HINT_ID : undefined}
+              onInput={(event) => onCustomMinutesInput(event.currentTarget.value)}
               onKeyDown={onKeyDown}
             />
             <button
@@ -79,6 +78,11 @@ export function SleepTimerSection({
             >
               计时
             </button>
+            {refused && (
+              <p class="sleepTimerHint" id={HINT_ID}>
+                {SLEEP_MINUTES_HINT}
+              </p>
+            )}
           </>
         )}
       </div>

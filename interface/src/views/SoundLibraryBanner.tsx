@@ -1,21 +1,41 @@
 import './SoundLibraryBanner.css';
 import type { JSX } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
 import { formatBytes, formatSpeed } from '../controller';
-import type { DownloadProgress } from './types';
+import type { DownloadProgress, LibraryHint } from './types';
 
 export interface SoundLibraryBannerProps {
   downloading: boolean;
   downloadError: string;
   downloadProgress: DownloadProgress | null;
+  /** The recording asked for last: the banner says what it needs and draws the eye. */
+  hint: LibraryHint | null;
   onInstallSounds: () => void;
 }
 
+/** What the banner says to a click on a recording it cannot play yet. */
+export function libraryHintText(hint: LibraryHint, downloading: boolean): string {
+  return downloading ? `下载完成后即可播放“${hint.soundName}”` : `下载音频资源后才能播放“${hint.soundName}”`;
+}
+
+// A ring that swells twice around the banner; its colour changes, nothing moves.
+const ATTENTION: Keyframe[] = [
+  { boxShadow: '0 0 0 0 #2dd4bf00', borderColor: 'var(--border-color)' },
+  { boxShadow: '0 0 0 4px #2dd4bf66', borderColor: 'var(--primary-color-light)' },
+  { boxShadow: '0 0 0 0 #2dd4bf00', borderColor: 'var(--border-color)' },
+];
+
 /** Says that the recordings are missing and offers to download them, with the download's progress. */
-export function SoundLibraryBanner({ downloading, downloadError, downloadProgress, onInstallSounds }: SoundLibraryBannerProps) {
+export function SoundLibraryBanner({ downloading, downloadError, downloadProgress, hint, onInstallSounds }: SoundLibraryBannerProps) {
+  const bannerRef = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (hint !== null) bannerRef.current?.animate(ATTENTION, { duration: 700, iterations: 2, easing: 'ease-in-out' });
+  }, [hint?.count]);
   return (
-    <div class="assetsBanner">
+    <div class="assetsBanner" ref={bannerRef}>
       <div class="assetsBannerText">
         <div>未检测到音频资源，需要下载后才能播放。</div>
+        {hint !== null && <div class="assetsBannerHint">{libraryHintText(hint, downloading)}</div>}
         {downloading && downloadProgress && <DownloadProgressBlock progress={downloadProgress} />}
       </div>
       <button type="button" class="assetsBannerButton" disabled={downloading} onClick={onInstallSounds}>

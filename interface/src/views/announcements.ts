@@ -1,4 +1,5 @@
-import { variationOf } from '../controller';
+import { isMuted, variationOf } from '../controller';
+import { libraryHintText } from './SoundLibraryBanner';
 import type { MixerState, Preset, Track } from './types';
 import { VARIATION_LABELS } from './variationLabels';
 
@@ -14,16 +15,20 @@ export function announcementsBetween(before: MixerState, after: MixerState): str
   // user did nothing, so nothing is said.
   const restored = before.tracks !== after.tracks && before.presets !== after.presets;
   return [
-    ...(restored ? [] : mixChanges(before.tracks, after.tracks)),
-    ...(restored ? [] : presetChanges(before.presets, after.presets)),
+    ...(restored ? [] : mixChanges(before, after)),
+    ...(restored ? [] : presetChanges(before, after)),
     ...playingChange(before, after),
+    ...muteChange(before, after),
     ...sleepTimerChanges(before, after),
     ...downloadChanges(before, after),
+    ...libraryHintChange(before, after),
   ];
 }
 
-function mixChanges(before: readonly Track[], after: readonly Track[]): string[] {
+function mixChanges(state: MixerState, next: MixerState): string[] {
+  const [before, after] = [state.tracks, next.tracks];
   if (before === after) return [];
+  if (after === state.clearedTracks) return ['混音已恢复'];
   const added = after.filter((track) => !before.some((old) => old.trackId === track.trackId));
   const removed = before.filter((track) => !after.some((kept) => kept.trackId === track.trackId));
   if (added.length === 1 && removed.length === 0) return [`${added[0].name} 已添加`];
@@ -44,23 +49,34 @@ function modeChanges(before: readonly Track[], after: readonly Track[]): string[
     .map((track) => `${track.name} ${VARIATION_LABELS[variationOf(track)]}`);
 }
 
-function presetChanges(before: readonly Preset[], after: readonly Preset[]): string[] {
+function presetChanges(state: MixerState, next: MixerState): string[] {
+  const [before, after] = [state.presets, next.presets];
   if (before === after) return [];
   const added = after.filter((preset) => !before.some((old) => old.id === preset.id));
   const removed = before.filter((preset) => !after.some((kept) => kept.id === preset.id));
-  if (added.length === 1 && removed.length === 0) return [`已保存预设 ${added[0].name}`];
+  if (added.length === 1 && removed.length === 0) {
+    const undone = state.deletedPresets.some((deleted) => deleted.preset.id === added[0].id);
+    return [`${undone ? '已恢复预设' : '已保存预设'} ${added[0].name}`];
+  }
   if (removed.length === 1 && added.length === 0) return [`已删除预设 ${removed[0].name}`];
-  // Loading a preset marks it as used last.
-  const loaded = after.find((preset) => {
+  // Loading a preset marks it as used last; replacing one gives it new sounds as well.
+  let changed: { preset: Preset; old: Preset } | undefined;
+  for (const preset of after) {
     const old = before.find((candidate) => candidate.id === preset.id);
-    return old !== undefined && preset.updatedAt > old.updatedAt;
-  });
-  return loaded ? [`已加载预设 ${loaded.name}`] : [];
+    if (old !== undefined && preset.updatedAt > old.updatedAt) changed = { preset, old };
+  }
+  if (!changed) return [];
+  return [`${changed.preset.tracks !== changed.old.tracks ? '已替换预设' : '已加载预设'} ${changed.preset.name}`];
 }
 
 function playingChange(before: MixerState, after: MixerState): string[] {
   if (before.playing === after.playing) return [];
   return [after.playing ? '正在播放' : '已暂停'];
+}
+
+function muteChange(before: MixerState, after: MixerState): string[] {
+  if (isMuted(before.globalVolume) === isMuted(after.globalVolume)) return [];
+  return [isMuted(after.globalVolume) ? '已静音' : '已取消静音'];
 }
 
 function sleepTimerChanges(before: MixerState, after: MixerState): string[] {
@@ -74,6 +90,11 @@ function sleepTimerChanges(before: MixerState, after: MixerState): string[] {
   if (!before.sleepFading && after.sleepFading) return ['睡眠定时器时间到，声音渐弱'];
   if (was !== null && now !== null && was > MINUTE_MS && now <= MINUTE_MS && now > 0) return ['睡眠定时器还剩 1 分钟'];
   return [];
+}
+
+function libraryHintChange(before: MixerState, after: MixerState): string[] {
+  if (after.libraryHint === null || after.libraryHint.count === before.libraryHint?.count) return [];
+  return [libraryHintText(after.libraryHint, after.downloading)];
 }
 
 function downloadChanges(before: MixerState, after: MixerState): string[] {

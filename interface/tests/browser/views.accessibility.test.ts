@@ -138,8 +138,13 @@ describe('what a screen reader is told', () => {
       await page.waitForSelector('.mixerTrack');
       await page.waitForTimeout(300);
       expect(await liveText(page)).toBe('');
-      const sliders = await page.locator('.volumeSlider').evaluateAll((els) => els.map((el) => el.getAttribute('aria-valuetext')));
-      expect(sliders).toEqual(['35%', '56%', '10%']);
+      const sliders = await page.locator('.volumeSlider').evaluateAll((els) => els.map((el) => [el.getAttribute('aria-label'), el.getAttribute('aria-valuetext')]));
+      expect(sliders).toEqual([
+        ['总音量', '60%'],
+        ['白噪声 音量', '35%'],
+        ['棕噪声 音量', '56%'],
+        ['纯音 432Hz 音量', '10%'],
+      ]);
 
       await page.locator('.categoryButton', { hasText: '噪声' }).click();
       const pink = page.locator('.soundCard', { hasText: '粉噪声' });
@@ -153,6 +158,8 @@ describe('what a screen reader is told', () => {
       await hear(page, '粉噪声 已移除');
       await page.locator('.playButton').click();
       await hear(page, '已暂停');
+      await page.locator('.masterMute').click();
+      await hear(page, '已静音');
     });
   });
 
@@ -186,11 +193,14 @@ describe('keyboard only', () => {
       await hear(page, '棕噪声 已添加');
       expect(await page.locator('.mixerTrackName').allTextContents()).toEqual(['棕噪声', '粉噪声', '白噪声']);
 
-      await tabTo(page, '.volumeSlider');
+      await tabTo(page, '.mixerTrack .volumeSlider');
       await page.keyboard.press('ArrowRight');
       await page.keyboard.press('ArrowRight');
       expect(await page.locator('.mixerTrackVolume').first().textContent()).toBe('37%');
-      expect(await page.locator('.volumeSlider').first().getAttribute('aria-valuetext')).toBe('37%');
+      expect(await page.locator('.mixerTrack .volumeSlider').first().getAttribute('aria-valuetext')).toBe('37%');
+      // Space on a slider pauses and plays the mix.
+      await page.keyboard.press('Space');
+      await hear(page, '已暂停');
 
       await tabTo(page, '.mixerSectionAction');
       await page.keyboard.press('Enter');
@@ -236,11 +246,24 @@ describe('keyboard only', () => {
       await hear(page, `${second} 已移除`);
       expect(await focusedLabel()).toBe('mixerEmpty');
 
+      // A deleted preset's row offers its undo, and the keys go on there; an undo hands
+      // them to the preset brought back, and the undo's end to what stands in its place.
+      const [longName] = await page.locator('.presetName').allTextContents();
+      await page.clock.install();
       await tabTo(page, '.presetDelete');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => document.querySelectorAll('.presetRow').length === 1);
-      expect(await focusedLabel()).toBe('删除预设 午后');
+      await hear(page, `已删除预设 ${longName}`);
+      expect(await focusedLabel()).toBe(`撤销删除预设 ${longName}`);
       await page.keyboard.press('Enter');
+      await hear(page, `已恢复预设 ${longName}`);
+      expect(await page.evaluate(() => document.activeElement?.querySelector('.presetName')?.textContent)).toBe(longName);
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      expect(await focusedLabel()).toBe('撤销删除预设 午后');
+      await page.clock.runFor(8000);
       await page.waitForSelector('.presetEmpty');
       // The save button is disabled with the mix empty.
       expect(await focusedLabel()).toBe('presetEmpty');
@@ -258,7 +281,11 @@ describe('keyboard only', () => {
       await tabTo(page, '.clearButton');
       await page.keyboard.press('Enter');
       await page.waitForSelector('.mixerEmpty');
-      expect(await page.evaluate(() => document.activeElement?.className)).toBe('mixerEmpty');
+      // The focus goes to the offer to bring the mix back, and from there to the mix's play button.
+      expect(await page.evaluate(() => document.activeElement?.className)).toBe('mixerUndo');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('.playButton');
+      expect(await page.evaluate(() => document.activeElement?.className)).toBe('playButton');
     });
   });
 });

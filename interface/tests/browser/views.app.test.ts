@@ -198,7 +198,7 @@ describe('mixer panel', () => {
       await page.waitForSelector('.mixerTrack');
       expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声', '棕噪声', '溪流']);
       expect(await texts(page, '.mixerTrackVolume')).toEqual(['35%', '56%', '18%']);
-      const sliders = await page.locator('.volumeSlider').evaluateAll((els) =>
+      const sliders = await page.locator('.mixerTrack .volumeSlider').evaluateAll((els) =>
         els.map((el) => {
           const input = el as HTMLInputElement;
           return [input.type, input.min, input.max, input.step, input.value, input.style.getPropertyValue('--volume-progress')];
@@ -220,9 +220,18 @@ describe('mixer panel', () => {
     });
   });
 
+  test('volumes stored beyond 0..1 (edited by hand) show as the nearest end', async () => {
+    const edited = { ...stateDocument([{ trackId: 'a', soundId: 'noise_white', volume: -3 }, { trackId: 'b', soundId: 'noise_pink', volume: 2 }]), globalVolume: 1.4 };
+    await withApp({ storedState: edited }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      expect(await texts(page, '.volumeRowValue')).toEqual(['100%', '0%', '100%']);
+      expect(await page.locator('.volumeSlider').evaluateAll((els) => els.map((el) => (el as HTMLInputElement).value))).toEqual(['1', '0', '1']);
+    });
+  });
+
   test('moving a slider changes the volume at every step and the percentage follows', async () => {
     await withApp({ storedState: mix }, async (page) => {
-      const slider = page.locator('.volumeSlider').first();
+      const slider = page.locator('.mixerTrack .volumeSlider').first();
       await slider.focus();
       for (const expected of ['36%', '37%']) {
         await page.keyboard.press('ArrowRight');
@@ -313,7 +322,7 @@ describe('presets', () => {
     updatedAt,
   });
 
-  test('the list is ordered by last use, counts every stored sound, and loads and deletes by row', async () => {
+  test('the list is ordered by last use, counts the sounds the catalogue has, marks the preset loaded last, and loads and deletes by row', async () => {
     const state = stateDocument(
       [],
       [
@@ -326,7 +335,8 @@ describe('presets', () => {
       await page.waitForSelector('.presetRow');
       // Equal times keep the list's own order.
       expect(await texts(page, '.presetName')).toEqual(['乙', '丙', '甲']);
-      expect(await texts(page, '.presetMeta')).toEqual(['2 个声音', '3 个声音', '1 个声音']);
+      expect(await texts(page, '.presetMeta')).toEqual(['1 个声音', '3 个声音', '1 个声音']);
+      expect(await page.locator('.presetRowCurrent').count()).toBe(0);
       const load = page.locator('.presetLoad').first();
       expect([await load.getAttribute('type'), await load.getAttribute('title')]).toEqual(['button', '加载预设']);
       const remove = page.locator('.presetDelete').first();
@@ -336,6 +346,8 @@ describe('presets', () => {
       await page.waitForSelector('.mixerTrack');
       expect(await texts(page, '.presetName')).toEqual(['甲', '乙', '丙']);
       expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声']);
+      expect(await texts(page, '.presetRowCurrent .presetName')).toEqual(['甲']);
+      expect(await page.locator('.presetLoad[aria-current="true"]').allTextContents()).toEqual(['甲1 个声音']);
 
       await page.locator('.presetDelete').nth(1).click();
       expect(await texts(page, '.presetName')).toEqual(['甲', '丙']);
@@ -346,7 +358,8 @@ describe('presets', () => {
 
   test('the save dialog: default name, focus, disabled save for blank names, Enter saves a trimmed name', async () => {
     const state = stateDocument([{ trackId: 't1', soundId: 'noise_white', volume: 0.35 }]);
-    await withApp({ storedState: state, locale: 'zh-CN', timezoneId: 'Asia/Shanghai' }, async (page) => {
+    // Named in Chinese, as the interface speaks, whatever the system's locale.
+    await withApp({ storedState: state, locale: 'en-US', timezoneId: 'Asia/Shanghai' }, async (page) => {
       await page.waitForSelector('.mixerTrack');
       await page.clock.setFixedTime(new Date('2024-05-06T07:08:09+08:00'));
       const action = page.locator('.mixerSectionAction');
@@ -354,9 +367,7 @@ describe('presets', () => {
       await action.click();
 
       const dialog = page.locator('.dialogOverlay');
-      expect([await dialog.getAttribute('role'), await dialog.getAttribute('aria-modal'), await dialog.getAttribute('aria-label')]).toEqual([
-        'dialog', 'true', '保存预设',
-      ]);
+      expect(await dialog.evaluate((el) => [el.tagName, el.matches(':modal'), el.getAttribute('aria-label')])).toEqual(['DIALOG', true, '保存预设']);
       expect(await page.locator('.dialogTitle').textContent()).toBe('保存预设');
       const input = page.locator('.dialogInput');
       expect(await input.evaluate((el) => el === document.activeElement)).toBe(true);
@@ -402,6 +413,231 @@ describe('presets', () => {
   });
 });
 
+describe('slips forgiven', () => {
+  const preset = (id: string, name: string, updatedAt: number) => ({
+    id,
+    name,
+    tracks: [{ soundId: 'noise_pink', volume: 0.3 }],
+    createdAt: 1,
+    updatedAt,
+  });
+  const STATE = stateDocument(
+    [
+      { trackId: 't-white', soundId: 'noise_white', volume: 0.35 },
+      { trackId: 't-brown', soundId: 'noise_brown', volume: 0.5 },
+    ],
+    [preset('a', '甲', 3), preset('b', '乙', 2), preset('c', '丙', 1)],
+  );
+  const rowBoxes = (page: Page) => page.locator('.presetRow').evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()));
+
+  test('the save dialog is modal: Tab goes round inside it, the page behind takes neither focus nor click, Esc closes it and 保存 has the focus again', async () => {
+    await withApp({ storedState: STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      const focusedClass = () => page.evaluate(() => document.activeElement?.className);
+      await page.locator('.mixerSectionAction').click();
+      await expect.poll(focusedClass).toBe('dialogInput');
+      const round: (string | undefined)[] = [];
+      for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab']) {
+        await page.keyboard.press(key);
+        round.push(await focusedClass());
+      }
+      expect(round).toEqual(['dialogButton', 'dialogButtonPrimary', 'dialogInput', 'dialogButtonPrimary', 'dialogButton']);
+
+      // Behind the dialog nothing takes the focus, and a press begun in its panel and let
+      // go over the overlay (a selection dragged too far) leaves it open.
+      await page.evaluate(() => document.querySelector<HTMLElement>('.soundCard')!.focus());
+      expect(await focusedClass()).toBe('dialogButton');
+      const input = await page.locator('.dialogInput').boundingBox();
+      await page.mouse.move(input!.x + 10, input!.y + 10);
+      await page.mouse.down();
+      await page.mouse.move(5, 5);
+      await page.mouse.up();
+      expect(await page.locator('.dialogOverlay').count()).toBe(1);
+
+      await page.keyboard.press('Escape');
+      expect(await page.locator('.dialogOverlay').count()).toBe(0);
+      expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('保存');
+
+      // A click on a card seen through the overlay only closes the dialog.
+      await page.locator('.mixerSectionAction').click();
+      const card = await page.locator('.soundCard', { hasText: '粉噪声' }).boundingBox();
+      await page.mouse.click(card!.x + card!.width / 2, card!.y + card!.height / 2);
+      expect(await page.locator('.dialogOverlay').count()).toBe(0);
+      expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声', '棕噪声']);
+    });
+  });
+
+  test('saving under a name that exists asks whether to replace it; another name takes the question back; 替换 replaces it', async () => {
+    await withApp({ storedState: STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.mixerSectionAction').click();
+      const input = page.locator('.dialogInput');
+      const primary = page.locator('.dialogButtonPrimary');
+      await input.fill(' 乙 ');
+      await input.press('Enter');
+      expect(await page.locator('.dialogQuestion').textContent()).toBe('已有名为“乙”的预设，要替换它吗？');
+      expect(await primary.textContent()).toBe('替换');
+      await input.press('End');
+      await input.pressSequentially('2');
+      expect([await page.locator('.dialogQuestion').count(), await primary.textContent()]).toEqual([0, '保存']);
+      await input.press('Backspace');
+      await primary.click();
+      expect(await page.locator('.dialogQuestion').count()).toBe(1);
+      await primary.click();
+      expect(await page.locator('.dialogOverlay').count()).toBe(0);
+      expect(await texts(page, '.presetName')).toEqual(['乙', '甲', '丙']);
+      expect(await texts(page, '.presetMeta')).toEqual(['2 个声音', '1 个声音', '1 个声音']);
+    });
+  });
+
+  test('a deleted preset keeps its row, the same size, with 撤销 and nothing where its × was; 撤销 brings it back; after a few seconds the row goes', async () => {
+    await withApp({ storedState: STATE }, async (page) => {
+      await page.waitForSelector('.presetRow');
+      await page.clock.install();
+      const before = await rowBoxes(page);
+      const cross = await page.locator('.presetDelete').nth(1).boundingBox();
+      await page.locator('.presetDelete').nth(1).click();
+      expect(await rowBoxes(page)).toEqual(before);
+      expect(await texts(page, '.presetRow')).toEqual(['甲1 个声音', '已删除预设 乙撤销', '丙1 个声音']);
+      const under = await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.closest('button, input') ?? null, [
+        cross!.x + cross!.width / 2,
+        cross!.y + cross!.height / 2,
+      ]);
+      expect(under).toBeNull();
+
+      await page.locator('.presetUndo').click();
+      expect(await texts(page, '.presetName')).toEqual(['甲', '乙', '丙']);
+      await page.locator('.presetDelete').nth(1).click();
+      await page.clock.runFor(7000);
+      expect(await page.locator('.presetRowDeleted').count()).toBe(1);
+      await page.clock.runFor(1000);
+      expect(await texts(page, '.presetName')).toEqual(['甲', '丙']);
+      expect(await page.locator('.presetRowDeleted').count()).toBe(0);
+    });
+  });
+
+  test.each([
+    ['a preset’s × in the first row', '.presetDelete', 0],
+    ['a preset’s × in the last row', '.presetDelete', 2],
+    ['a track’s ×', '.mixerTrackRemove', 0],
+    ['清除', '.clearButton', 0],
+  ])('a double click on %s takes away one thing, and nothing that moved under the pointer', async (_, selector, index) => {
+    await withApp({ storedState: STATE }, async (page) => {
+      await page.waitForSelector('.presetRow');
+      const seen = async () => ({
+        presets: await texts(page, '.presetName'),
+        tracks: await texts(page, '.mixerTrackName'),
+        master: await page.locator('.masterVolumeValue').textContent(),
+        timer: await page.locator('.sleepTimerStatus').textContent(),
+      });
+      const before = await seen();
+      const target = await page.locator(selector).nth(index).boundingBox();
+      await page.mouse.dblclick(target!.x + target!.width / 2, target!.y + target!.height / 2);
+      await page.waitForTimeout(300);
+      const after = await seen();
+      const removed = (list: string[], kept: string[]) => list.filter((item) => !kept.includes(item));
+      if (selector === '.presetDelete') expect(removed(before.presets, after.presets)).toEqual([['甲', '乙', '丙'][index]]);
+      else expect(after.presets).toEqual(before.presets);
+      if (selector === '.mixerTrackRemove') expect(after.tracks).toEqual(['棕噪声']);
+      else if (selector === '.clearButton') expect(after.tracks).toEqual([]);
+      else expect(after.tracks).toEqual(before.tracks);
+      expect([after.master, after.timer]).toEqual([before.master, before.timer]);
+    });
+  });
+
+  test('clearing the mix can be undone for a few seconds, playing as it played; a sound added since takes the offer away', async () => {
+    await withApp({ storedState: STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.playButton').click();
+      await page.waitForSelector('.playButton:text("暂停")');
+      await page.locator('.clearButton').click();
+      expect(await page.locator('.mixerCleared').textContent()).toBe('已清除混音撤销');
+      await page.locator('.mixerUndo').click();
+      await page.waitForSelector('.playButton:text("暂停")');
+      expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声', '棕噪声']);
+
+      await page.locator('.clearButton').click();
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.locator('.soundCard', { hasText: '粉噪声' }).click();
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.mixerTrackRemove').click();
+      expect(await page.locator('.mixerEmpty').textContent()).toBe('从左侧选择声音以开始混音');
+    });
+  });
+});
+
+describe('master volume', () => {
+  test('a mute stored by the last run shows, and the speaker leads out of it; the slider sets the volume; the speaker mutes and unmutes to it', async () => {
+    const muted = { ...stateDocument([{ trackId: 't-white', soundId: 'noise_white', volume: 0.35 }]), globalVolume: 0 };
+    await withApp({ storedState: muted }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      const shown = async () => [
+        await page.locator('.masterVolumeValue').textContent(),
+        await page.locator('.masterVolume .volumeSlider').inputValue(),
+        await page.locator('.masterMute').getAttribute('aria-pressed'),
+      ];
+      expect(await shown()).toEqual(['静音', '0', 'true']);
+      await page.locator('.masterMute').click();
+      expect(await shown()).toEqual(['60%', '0.6', 'false']);
+      await page.locator('.masterVolume .volumeSlider').focus();
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowLeft');
+      expect(await shown()).toEqual(['58%', '0.58', 'false']);
+      await page.locator('.masterMute').click();
+      expect(await shown()).toEqual(['静音', '0', 'true']);
+      await page.locator('.masterMute').click();
+      expect(await shown()).toEqual(['58%', '0.58', 'false']);
+    });
+  });
+});
+
+describe('keys', () => {
+  test('Space plays and pauses wherever no control takes it; a control that takes it keeps it; held down it toggles once', async () => {
+    await withApp({ storedState: stateDocument([{ trackId: 't-white', soundId: 'noise_white', volume: 0.35 }]) }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      const playLabel = () => page.locator('.playButton').textContent();
+      const cases: [string, string, string][] = [
+        // Where the focus is, what Space then does to the play button, to the timer's status.
+        ['body', '暂停', '未开启'],
+        ['.mixerTrack .volumeSlider', '播放', '未开启'],
+        ['.sleepTimerInput', '播放', '未开启'],
+        ['.sleepTimerButton', '播放', '剩余 15:00'],
+      ];
+      for (const [where, label, timer] of cases) {
+        if (where === 'body') await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+        else await page.locator(where).first().focus();
+        await page.keyboard.press('Space');
+        await page.waitForTimeout(200);
+        expect([await playLabel(), (await page.locator('.sleepTimerStatus').textContent())!.replace('14:59', '15:00')], where).toEqual([label, timer]);
+      }
+      expect(await page.locator('.sleepTimerInput').count()).toBe(0);
+      await page.locator('.sleepTimerButtonDanger').click();
+      expect(await page.locator('.sleepTimerInput').inputValue()).toBe('60 ');
+      expect(await page.locator('.mixerTrack .volumeSlider').inputValue()).toBe('0.35');
+
+      await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+      await page.keyboard.down('Space');
+      await page.keyboard.down('Space');
+      await page.keyboard.up('Space');
+      await page.waitForTimeout(200);
+      expect(await playLabel()).toBe('暂停');
+    });
+  });
+
+  test('Ctrl+Q and Ctrl+W stay the browser’s outside the desktop host', async () => {
+    await withApp({}, async (page) => {
+      await page.evaluate(() => {
+        (window as unknown as { prevented: boolean[] }).prevented = [];
+        addEventListener('keydown', (event) => (window as unknown as { prevented: boolean[] }).prevented.push(event.defaultPrevented));
+      });
+      await page.keyboard.press('Control+q');
+      await page.keyboard.press('Control+w');
+      expect(await page.evaluate(() => (window as unknown as { prevented: boolean[] }).prevented)).toEqual([false, false, false, false]);
+    });
+  });
+});
+
 describe('sleep timer', () => {
   test('a fixed duration counts down and offers only the cancel button until cancelled', async () => {
     await withApp({}, async (page) => {
@@ -420,7 +656,7 @@ describe('sleep timer', () => {
     });
   });
 
-  test('the custom field keeps digits only, limits the minutes, and starts on Enter or the button', async () => {
+  test('the custom field takes whole minutes from 1 to 1440, half- or full-width, as typed; anything else is refused with a hint', async () => {
     await withApp({}, async (page) => {
       const field = page.locator('.sleepTimerInput');
       const start = page.locator('.sleepTimerStartButton');
@@ -429,24 +665,50 @@ describe('sleep timer', () => {
       expect(await field.getAttribute('placeholder')).toBe('自定义分钟');
       expect(await field.getAttribute('aria-label')).toBe('自定义睡眠定时器分钟数，回车或点击开始');
 
+      // Typed as a user types: keys, or text an input method commits.
+      const cases: [string, 'keys' | 'method', boolean][] = [
+        ['1.5', 'keys', false],
+        ['-5', 'keys', false],
+        ['0', 'keys', false],
+        ['1441', 'keys', false],
+        ['999999', 'keys', false],
+        ['12a', 'keys', false],
+        ['１５', 'method', true],
+        [' 1440 ', 'keys', true],
+        ['1', 'keys', true],
+      ];
+      for (const [text, how, taken] of cases) {
+        await field.fill('');
+        if (how === 'keys') await field.pressSequentially(text);
+        else await page.keyboard.insertText(text);
+        const shown = {
+          text: await field.inputValue(),
+          startable: !(await start.isDisabled()),
+          hint: await page.locator('.sleepTimerHint').allTextContents(),
+          invalid: await field.getAttribute('aria-invalid'),
+        };
+        expect(shown, text).toEqual({
+          text,
+          startable: taken,
+          hint: taken ? [] : ['请输入 1–1440 的整数分钟'],
+          invalid: taken ? null : 'true',
+        });
+      }
+      // An empty field is not refused, only not startable; Enter starts nothing the field cannot take.
       await field.fill('');
-      expect(await start.isDisabled()).toBe(true);
-      await field.pressSequentially('a1b2');
-      expect(await field.inputValue()).toBe('12');
-      await field.press('x');
-      expect(await field.inputValue()).toBe('12');
-
-      await field.fill('0');
-      expect(await start.isDisabled()).toBe(false);
+      expect([await start.isDisabled(), await page.locator('.sleepTimerHint').count()]).toEqual([true, 0]);
+      await field.pressSequentially('1.5');
       await field.press('Enter');
-      expect(await page.locator('.sleepTimerStatus').textContent()).toMatch(/^剩余 (1:00|0:59)$/);
+      expect(await page.locator('.sleepTimerStatus').textContent()).toBe('未开启');
+      await field.fill('');
+
+      // Full-width digits start their minutes; a day shows in hours.
+      await page.keyboard.insertText('１４４０');
+      await start.click();
+      expect(await page.locator('.sleepTimerStatus').textContent()).toMatch(/^剩余 (24:00:00|23:59:59)$/);
       await page.locator('.sleepTimerButtonDanger').click();
       // The text typed before the start comes back with the controls.
-      expect(await field.inputValue()).toBe('0');
-
-      await field.fill('2000');
-      await start.click();
-      expect(await page.locator('.sleepTimerStatus').textContent()).toMatch(/^剩余 (1440:00|1439:59)$/);
+      expect(await field.inputValue()).toBe('１４４０');
     });
   });
 });

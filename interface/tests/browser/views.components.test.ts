@@ -92,7 +92,9 @@ describe('sleep timer status', () => {
   test.each([
     [null, false, '未开启', ['15 分钟', '30 分钟', '计时']],
     [899_000, false, '剩余 14:59', ['取消定时器']],
-    [5_400_000, false, '剩余 90:00', ['取消定时器']],
+    [3_599_000, false, '剩余 59:59', ['取消定时器']],
+    [5_400_000, false, '剩余 1:30:00', ['取消定时器']],
+    [86_398_000, false, '剩余 23:59:58', ['取消定时器']],
     [0, true, '正在停止...', ['取消定时器']],
   ])('remaining %s ms, fading %s: "%s"', async (sleepRemainingMs, sleepFading, status, buttons) => {
     await freshPage();
@@ -135,18 +137,43 @@ describe('save dialog', () => {
 
 });
 
-describe('track row', () => {
-  test('the slider reports every step as a number', async () => {
+describe('volume rows', () => {
+  test('a slider reports every step as a number; Tab goes from a slider to its button', async () => {
     await freshPage();
     await panel(idlePanel);
-    await page.locator('.volumeSlider').focus();
+    await page.locator('.masterVolume .volumeSlider').focus();
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.activeElement?.className)).toBe('masterMute volumeRowButton');
+    await page.keyboard.press('Tab');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('移除 白噪声');
     expect(await calls()).toEqual([
+      ['onSetMasterVolume', 0.59],
       ['onUpdateVolume', 't1', 0.36],
       ['onUpdateVolume', 't1', 0.35],
       ['onUpdateVolume', 't1', 0.34],
     ]);
+  });
+
+  test.each([
+    [0.6, '60%', 'false', '静音'],
+    [0.0001, '静音', 'true', '取消静音'],
+    [0, '静音', 'true', '取消静音'],
+  ])('a master volume of %s reads %s, its speaker pressed %s, titled %s', async (globalVolume, value, pressed, title) => {
+    await freshPage();
+    await panel({ ...idlePanel, globalVolume });
+    const mute = page.locator('.masterMute');
+    expect(await page.locator('.masterVolumeLabel').textContent()).toBe('总音量');
+    expect(await page.locator('.masterVolumeValue').textContent()).toBe(value);
+    expect(await page.locator('.masterVolume .volumeSlider').getAttribute('aria-valuetext')).toBe(value);
+    expect([await mute.getAttribute('aria-label'), await mute.getAttribute('aria-pressed'), await mute.getAttribute('title')]).toEqual([
+      '静音', pressed, title,
+    ]);
+    await mute.click();
+    expect(await calls()).toEqual([['onToggleMute']]);
   });
 });

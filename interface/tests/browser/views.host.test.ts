@@ -177,3 +177,57 @@ describe('a covered window', () => {
     });
   });
 });
+
+describe('a recording before the pack is installed', () => {
+  test('a click on its card says in the banner what it needs and the banner draws the eye, each time; nothing is added', async () => {
+    await withHost(MISSING, async (page) => {
+      const attention = () =>
+        page.locator('.assetsBanner').evaluate((el) => el.getAnimations().filter((animation) => animation.playState === 'running').length);
+      expect(await page.locator('.assetsBannerHint').count()).toBe(0);
+      await page.locator('.soundCard', { hasText: '溪流' }).click();
+      expect(await page.locator('.assetsBannerHint').textContent()).toBe('下载音频资源后才能播放“溪流”');
+      expect(await attention()).toBe(1);
+      await page.waitForFunction(() => document.querySelector('.assetsBanner')!.getAnimations().length === 0);
+      await page.locator('.soundCard', { hasText: '海浪' }).click();
+      expect(await page.locator('.assetsBannerHint').textContent()).toBe('下载音频资源后才能播放“海浪”');
+      expect(await attention()).toBe(1);
+      expect(await page.locator('.mixerTrack').count()).toBe(0);
+      expect(await page.locator('.soundCardActive').count()).toBe(0);
+
+      await page.locator('.assetsBannerButton').click();
+      expect(await page.locator('.assetsBannerHint').textContent()).toBe('下载完成后即可播放“海浪”');
+      // Synthesised sounds need no pack.
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.locator('.soundCard', { hasText: '白噪声' }).click();
+      await page.waitForSelector('.mixerTrack');
+    });
+  });
+});
+
+describe('the window’s keys and the master volume with the host', () => {
+  test('Ctrl+Q asks the host to quit and Ctrl+W to close the window, from a text field too', async () => {
+    await withHost({ soundsStatus: { installed: true, sounds_dir: '/data/sounds' } }, async (page) => {
+      await page.keyboard.press('Control+q');
+      await page.locator('.sleepTimerInput').focus();
+      await page.keyboard.press('Control+w');
+      await page.keyboard.press('Control+Shift+w');
+      await page.waitForTimeout(100);
+      const commands = await page.evaluate(() => window.__fakeHost.sent.filter((m) => m.kind === 'invoke').map((m) => m.cmd));
+      expect(commands).toEqual(['sounds_status', 'quit', 'close_window']);
+      expect(await page.locator('.sleepTimerInput').inputValue()).toBe('60');
+    });
+  });
+
+  test('the tray’s mute shows in the window, and the window’s mute reaches the tray', async () => {
+    await withHost({ soundsStatus: { installed: true, sounds_dir: '/data/sounds' } }, async (page) => {
+      const volumesSent = () => page.evaluate(() => window.__fakeHost.sent.filter((m) => m.event === 'ui://volume').map((m) => m.payload));
+      await page.evaluate(() => window.__fakeHost.emit('tray://set_volume', 0));
+      await page.waitForSelector('.masterVolumeMuted');
+      expect(await page.locator('.masterVolumeValue').textContent()).toBe('静音');
+      await page.locator('.masterMute').click();
+      expect(await page.locator('.masterVolumeValue').textContent()).toBe('60%');
+      await page.locator('.masterMute').click();
+      expect(await volumesSent()).toEqual([0.6, 0, 0.6, 0]);
+    });
+  });
+});

@@ -23,6 +23,15 @@ const box = async (page: Page, selector: string) => {
   return rect;
 };
 
+/** The grid area a column is given: the sound grid's scroll box reaches into the gaps beside it. */
+const column = async (page: Page, selector: string) => {
+  const rect = await box(page, selector);
+  const [left, right] = await page
+    .locator(selector)
+    .evaluate((el) => [getComputedStyle(el).marginLeft, getComputedStyle(el).marginRight].map(parseFloat));
+  return { ...rect, x: rect.x - left, width: rect.width + left + right };
+};
+
 const style = (page: Page, selector: string, property: string) =>
   page.locator(selector).first().evaluate((el, name) => getComputedStyle(el).getPropertyValue(name), property);
 
@@ -64,7 +73,7 @@ describe('responsive columns', () => {
       await page.waitForSelector('.mixerTrack');
       await page.screenshot({ path: `${SHOTS_DIR}views-${width}.png` });
       const sidebar = await box(page, '.categorySidebar');
-      const grid = await box(page, '.soundGridContainer');
+      const grid = await column(page, '.soundGridContainer');
       const panel = await box(page, '.mixerPanel');
       expect([sidebar.x, sidebar.width]).toEqual([expected.padding, expected.sidebar]);
       expect(grid.x).toBe(expected.padding + expected.sidebar + expected.gap);
@@ -80,7 +89,7 @@ describe('responsive columns', () => {
     await withApp({ width: 720, height: 700, storedState: BUSY_STATE }, async (page) => {
       await page.waitForSelector('.mixerTrack');
       await page.screenshot({ path: `${SHOTS_DIR}views-720.png` });
-      const columns = [await box(page, '.categorySidebar'), await box(page, '.soundGridContainer'), await box(page, '.mixerPanel')];
+      const columns = [await box(page, '.categorySidebar'), await column(page, '.soundGridContainer'), await box(page, '.mixerPanel')];
       for (const column of columns) expect([column.x, column.width]).toEqual([10, 700]);
       expect(columns[0].y + columns[0].height).toBeLessThanOrEqual(columns[1].y);
       expect(columns[1].y + columns[1].height).toBeLessThanOrEqual(columns[2].y);
@@ -121,7 +130,7 @@ describe('volume slider', () => {
 
   /** The colours along the middle row of a slider, as drawn on screen. */
   async function sliderRow(page: Page, index: number): Promise<number[][]> {
-    const rect = await page.locator('.volumeSlider').nth(index).boundingBox();
+    const rect = await page.locator('.mixerTrack .volumeSlider').nth(index).boundingBox();
     if (!rect) throw new Error('slider not drawn');
     const { width, height, data } = await pixelsOf(page, await page.screenshot({ clip: rect }));
     const middle = Math.floor(height / 2) * width * 4;
@@ -157,6 +166,17 @@ describe('volume slider', () => {
       expect(bare.slice(0, firstGrey - 4).every((kind) => kind !== 'grey')).toBe(true);
       expect(Math.abs(firstGrey - edge)).toBeLessThanOrEqual(1);
       expect((await sliderRow(page, 1)).slice(4, width - 4).map(classify).every((kind) => kind === 'grey')).toBe(true);
+    });
+  });
+
+  test('the master volume’s slider lines up with the tracks’ sliders, and its button with their remove buttons', async () => {
+    await withApp({ storedState: BUSY_STATE }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      const master = await box(page, '.masterVolume .volumeSlider');
+      const track = await box(page, '.mixerTrack .volumeSlider');
+      expect([master.x, master.width, master.height]).toEqual([track.x, track.width, track.height]);
+      const [mute, remove] = [await box(page, '.masterMute'), await box(page, '.mixerTrackRemove')];
+      expect([mute.x, mute.width]).toEqual([remove.x, remove.width]);
     });
   });
 });
@@ -246,6 +266,40 @@ describe('states', () => {
       expect(focused).toEqual(['categoryButton categoryButtonActive', 'solid', '2px']);
     });
   });
+
+  test('the card the keys are on has a light ring clear of it; a card in the mix a teal border and no ring', async () => {
+    await withApp({ storedState: stateDocument([{ trackId: 't1', soundId: 'noise_pink', volume: 0.3 }]) }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      const TEXT = [232, 237, 245];
+      const TEAL = [45, 212, 191];
+      /** The colours 4 px left of each card and on its left border, halfway down. */
+      const edges = async () => {
+        const cards: DOMRect[] = await page.locator('.soundCard').evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()));
+        const clip = { x: 0, y: Math.round(cards[0].y), width: 800, height: Math.round(cards[0].height) };
+        const shot = await pixelsOf(page, await page.screenshot({ clip }));
+        const at = (x: number) => {
+          const offset = (Math.round(clip.height / 2) * shot.width + x) * 4;
+          return shot.data.slice(offset, offset + 3);
+        };
+        return cards.map((card) => ({ ring: at(Math.round(card.x) - 4), border: at(Math.round(card.x)) }));
+      };
+      const near = (pixel: number[], colour: number[]) => pixel.every((value, i) => Math.abs(value - colour[i]) <= 12);
+      await page.keyboard.press('Tab'); // from the selected tab to the first card, 白噪声
+      await page.waitForTimeout(400);
+      const [white, pink] = await edges();
+      expect(near(white.ring, TEXT), `ring ${white.ring}`).toBe(true);
+      expect(near(white.border, TEAL), `border ${white.border}`).toBe(false);
+      expect(near(pink.ring, TEXT), `ring ${pink.ring}`).toBe(false);
+      expect(near(pink.border, TEAL), `border ${pink.border}`).toBe(true);
+      // On a card in the mix the keys show both.
+      await page.keyboard.press('Tab');
+      await page.waitForTimeout(400);
+      const [, focusedPink] = await edges();
+      expect([near(focusedPink.ring, TEXT), near(focusedPink.border, TEAL)]).toEqual([true, true]);
+      await page.screenshot({ path: `${SHOTS_DIR}card-focus.png`, clip: await box(page, '.soundGrid') });
+    });
+  });
 });
 
 describe('motion', () => {
@@ -314,6 +368,40 @@ describe('motion', () => {
         if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2])) > 3) differing++;
       }
       expect(differing).toBeLessThanOrEqual(Math.ceil(clip.width * clip.height * 0.01));
+    });
+  });
+
+  test.each([
+    ['in the mix, paused', '0 4px 16px var(--primary-color-glow), 0 0 0 1px var(--primary-color)'],
+    ['glowing, at rest', '0 0 8px 2px var(--primary-color-glow), 0 0 0 2px var(--primary-color)'],
+    ['glowing, at its brightest', '0 0 20px 6px var(--primary-color-glow), 0 0 0 2px var(--primary-color-light)'],
+  ])('a card’s shadow at the grid’s sides (%s) fades out whole, with no edge where a box cuts it', async (_, shadow) => {
+    const state = stateDocument([
+      { trackId: 't1', soundId: 'noise_white', volume: 0.35 },
+      { trackId: 't2', soundId: 'noise_pink', volume: 0.35 },
+    ]);
+    // The program's window at its first size: two cards a row, white on the left, pink on the right.
+    await withApp({ width: 800, height: 600, storedState: state }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.mouse.move(400, 590);
+      await page.addStyleTag({ content: `.soundGrid .soundCardActive { animation: none !important; box-shadow: ${shadow} !important; }` });
+      await page.waitForTimeout(600);
+      const [white, pink] = await page.locator('.soundCardActive').evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()));
+      const shot = await pixelsOf(page, await page.screenshot());
+      const green = (x: number, y: number) => shot.data[(Math.round(y) * shot.width + Math.round(x)) * 4 + 1];
+      // From 3 px outside a card's edge to 21 px out: left of the left card, right of and above
+      // the right one. A shadow fades into the background (the line's floor) by a level or two;
+      // one cut off by a box drops into it.
+      const lines = {
+        left: Array.from({ length: 19 }, (_, i) => green(white.left - 3 - i, white.top + white.height / 2)),
+        right: Array.from({ length: 19 }, (_, i) => green(pink.right + 2 + i, pink.top + pink.height / 2)),
+        above: Array.from({ length: 19 }, (_, i) => green(pink.left + pink.width / 2, pink.top - 3 - i)),
+      };
+      for (const [side, line] of Object.entries(lines)) {
+        const floor = line.indexOf(Math.min(...line));
+        expect(floor === 0 ? 0 : line[floor - 1] - line[floor], `${side}: ${line.join(' ')}`).toBeLessThanOrEqual(2);
+      }
     });
   });
 

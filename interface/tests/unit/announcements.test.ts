@@ -60,6 +60,25 @@ describe('the mix and the presets', () => {
     h.controller.deletePreset(preset.id);
     expect(ears.take()).toEqual(['已加载预设 晚间', '正在播放', '已删除预设 晚间']);
   });
+
+  it('says what an undo brought back, a replaced preset, and a mute or unmute from anywhere', async () => {
+    const h = await startController({ file: { state: { version: 1, globalVolume: 0.6, presets: [], mix: MIX } } });
+    h.controller.savePreset('晚间');
+    const [preset] = h.controller.getState().presets;
+    const ears = listen(h);
+    h.controller.deletePreset(preset.id);
+    h.controller.undoDeletePreset(preset.id);
+    expect(ears.take()).toEqual(['已删除预设 晚间', '已恢复预设 晚间']);
+    h.controller.clearMix();
+    await h.controller.undoClear();
+    expect(ears.take()).toEqual(['混音已清除', '混音已恢复']);
+    await vi.advanceTimersByTimeAsync(1000);
+    h.controller.replacePreset(preset.id);
+    expect(ears.take()).toEqual(['已替换预设 晚间']);
+    h.controller.toggleMute();
+    h.controller.setMasterVolume(0.3);
+    expect(ears.take()).toEqual(['已静音', '已取消静音']);
+  });
 });
 
 describe('the sleep timer', () => {
@@ -106,5 +125,13 @@ describe('the sound pack', () => {
     const ears = listen(h);
     await h.controller.installSounds();
     expect(ears.take()).toEqual(['正在下载音频资源', said]);
+  });
+
+  it('says why a recording does not play before the pack is installed, each time it is asked for', async () => {
+    const h = await startController({ commands: { sounds_status: () => Promise.resolve({ installed: false, sounds_dir: '/data/sounds' }) } });
+    const ears = listen(h);
+    await h.controller.addSound('nature_river');
+    await h.controller.addSound('nature_river');
+    expect(ears.take()).toEqual(['下载音频资源后才能播放“溪流”', '下载音频资源后才能播放“溪流”']);
   });
 });

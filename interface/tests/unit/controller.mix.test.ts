@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TRAY_SET_PLAYING, UI_PLAYING } from '../../src/host/trayContract';
+import { UNDO_MS } from '../../src/controller';
 import { settle, soundIds, startController, type Harness } from './support/harness';
 
 const restoredMix = {
@@ -149,6 +150,32 @@ describe('removing, volumes and clearing', () => {
     expect(h.controller.getState().playing).toBe(false);
     expect(h.engine().tracks.size).toBe(0);
     expect(playingSent(h)).toEqual([false, true, false]);
+  });
+
+  it.each([true, false])('a clear of a mix (playing %s) is undone with the same tracks, playing as before', async (playing) => {
+    const h = await startController({ file: restoredMix });
+    await h.controller.setMixPlaying(playing);
+    const tracks = h.controller.getState().tracks;
+    h.controller.clearMix();
+    await settle();
+    expect(h.controller.getState().clearedTracks).toBe(tracks);
+    await h.controller.undoClear();
+    expect(h.controller.getState()).toMatchObject({ tracks, playing, clearedTracks: null });
+    expect([...h.engine().tracks.keys()]).toEqual(tracks.map((track) => track.trackId));
+    expect(h.engine().contextRunning).toBe(playing);
+  });
+
+  it.each([
+    ['its time runs out', async () => void (await vi.advanceTimersByTimeAsync(UNDO_MS))],
+    ['a sound takes its place', (h: Harness) => h.controller.addSound('tone_432')],
+  ])('a clear is no longer undone once %s', async (_, after) => {
+    const h = await startController({ file: restoredMix });
+    h.controller.clearMix();
+    await after(h);
+    expect(h.controller.getState().clearedTracks).toBeNull();
+    const state = h.controller.getState();
+    await h.controller.undoClear();
+    expect(h.controller.getState().tracks).toEqual(state.tracks);
   });
 
   it.each([

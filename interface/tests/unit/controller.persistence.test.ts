@@ -21,7 +21,7 @@ describe('inside the host', () => {
     expect(h.host.openedStores).toHaveLength(1);
   });
 
-  it('drops unknown sounds from the mix but keeps them in presets, and keeps a volume of 1.4', async () => {
+  it('drops unknown sounds from the mix but keeps them in presets, and takes volumes beyond 0..1 as the nearest end', async () => {
     const h = await startController({
       file: {
         state: {
@@ -30,22 +30,30 @@ describe('inside the host', () => {
           presets: [preset],
           mix: [
             { trackId: 't1', soundId: 'gone_sound', volume: 0.5 },
-            { trackId: 't2', soundId: 'noise_white', volume: 0.25 },
+            { trackId: 't2', soundId: 'noise_white', volume: -3 },
+            { trackId: 't3', soundId: 'noise_pink', volume: 2 },
           ],
         },
       },
     });
     const state = h.controller.getState();
-    expect(state.globalVolume).toBe(1.4);
+    expect(state.globalVolume).toBe(1);
     expect(h.engine().masterGain).toBe(1);
-    expect(state.tracks).toEqual([{ trackId: 't2', soundId: 'noise_white', name: '白噪声', volume: 0.25 }]);
+    expect(state.tracks).toEqual([
+      { trackId: 't2', soundId: 'noise_white', name: '白噪声', volume: 0 },
+      { trackId: 't3', soundId: 'noise_pink', name: '粉噪声', volume: 1 },
+    ]);
     expect(state.presets).toEqual([preset]);
+    h.controller.setMasterVolume(0.5);
     await vi.advanceTimersByTimeAsync(250);
     expect(h.host.file.state).toEqual({
       version: 1,
-      globalVolume: 1.4,
+      globalVolume: 0.5,
       presets: [preset],
-      mix: [{ trackId: 't2', soundId: 'noise_white', volume: 0.25 }],
+      mix: [
+        { trackId: 't2', soundId: 'noise_white', volume: 0 },
+        { trackId: 't3', soundId: 'noise_pink', volume: 1 },
+      ],
     });
   });
 

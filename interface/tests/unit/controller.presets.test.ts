@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultPresetName } from '../../src/controller';
+import { defaultPresetName, UNDO_MS } from '../../src/controller';
 import { TRAY_LOAD_PRESET, UI_PRESETS } from '../../src/host/trayContract';
 import { settle, soundIds, startController, type Harness } from './support/harness';
 
@@ -148,7 +148,9 @@ describe('loading', () => {
     await expect(h.controller.loadPreset(id)).resolves.toBeUndefined();
     expect(soundIds(h)).toEqual(['nature_river', 'noise_white']);
     expect(h.controller.getState().playing).toBe(false);
-    expect(presetSends(h, start).some((s) => (s.payload as { selectedId: unknown }).selectedId !== null)).toBe(false);
+    // The tray marks the preset as the window does.
+    expect(h.controller.getState().selectedPresetId).toBe(id);
+    expect(presetSends(h, start).map((s) => (s.payload as { selectedId: unknown }).selectedId)).toContain(id);
   });
 
   it.each(['', 'missing-id', 42, null])('the tray asking for %j loads nothing', async (payload) => {
@@ -192,6 +194,77 @@ describe('deleting', () => {
     h.controller.savePreset('A');
     const presets = h.controller.getState().presets;
     h.controller.deletePreset('nope');
+    expect(h.controller.getState().presets).toBe(presets);
+  });
+
+  it('can be undone for a while: each deleted preset comes back where it stood, stored and sent again', async () => {
+    const h = await withMix('noise_white');
+    for (const name of ['A', 'B', 'C']) h.controller.savePreset(name);
+    const [c, b, a] = h.controller.getState().presets;
+    h.controller.deletePreset(b.id);
+    await vi.advanceTimersByTimeAsync(UNDO_MS / 2);
+    h.controller.deletePreset(a.id);
+    expect(h.controller.getState().deletedPresets).toEqual([
+      { preset: b, index: 1 },
+      { preset: a, index: 1 },
+    ]);
+    h.controller.undoDeletePreset(b.id);
+    expect(h.controller.getState().presets).toEqual([c, b]);
+    expect(h.host.sentOf(UI_PRESETS).at(-1)!.payload).toEqual({ presets: [c, b].map(({ id, name }) => ({ id, name })), selectedId: null });
+    await vi.advanceTimersByTimeAsync(250);
+    expect(stored(h).presets.map((p) => p.name)).toEqual(['C', 'B']);
+    // A's own time runs out later than B's would have.
+    await vi.advanceTimersByTimeAsync(UNDO_MS / 2);
+    expect(h.controller.getState().deletedPresets.map((d) => d.preset.name)).toEqual(['A']);
+    await vi.advanceTimersByTimeAsync(UNDO_MS / 2);
+    expect(h.controller.getState().deletedPresets).toEqual([]);
+    h.controller.undoDeletePreset(a.id);
+    expect(h.controller.getState().presets.map((p) => p.name)).toEqual(['C', 'B']);
+  });
+});
+
+describe('the preset loaded last', () => {
+  it('is marked whether the window or the tray loaded it, and stays marked through later saves', async () => {
+    const h = await withMix('noise_white');
+    h.controller.savePreset('A');
+    h.controller.savePreset('B');
+    const [b, a] = h.controller.getState().presets;
+    expect(h.controller.getState().selectedPresetId).toBeNull();
+    await h.controller.loadPreset(a.id);
+    expect(h.controller.getState().selectedPresetId).toBe(a.id);
+    h.host.fire(TRAY_LOAD_PRESET, b.id);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(h.controller.getState().selectedPresetId).toBe(b.id);
+    h.controller.savePreset('C');
+    expect(h.controller.getState().selectedPresetId).toBe(b.id);
+  });
+});
+
+describe('replacing', () => {
+  it('gives the preset the mix as it is now, keeping its id, name and creation; it moves to the front', async () => {
+    const h = await withMix('noise_white');
+    h.controller.savePreset('A');
+    await vi.advanceTimersByTimeAsync(1000);
+    h.controller.savePreset('B');
+    const [, a] = h.controller.getState().presets;
+    await h.controller.addSound('tone_432');
+    await vi.advanceTimersByTimeAsync(1000);
+    h.controller.replacePreset(a.id);
+    const presets = h.controller.getState().presets;
+    expect(presets.map((p) => p.name)).toEqual(['A', 'B']);
+    expect(presets[0]).toEqual({
+      id: a.id,
+      name: 'A',
+      tracks: [
+        { soundId: 'tone_432', volume: Math.fround(0.08) },
+        { soundId: 'noise_white', volume: Math.fround(0.35) },
+      ],
+      createdAt: a.createdAt,
+      updatedAt: Date.now(),
+    });
+    expect(h.host.sentOf(UI_PRESETS).at(-1)!.payload).toMatchObject({ presets: [{ id: a.id }, { name: 'B' }] });
+    h.controller.clearMix();
+    h.controller.replacePreset(a.id);
     expect(h.controller.getState().presets).toBe(presets);
   });
 });

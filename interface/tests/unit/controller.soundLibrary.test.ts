@@ -130,3 +130,23 @@ describe('installing', () => {
     expect(library(h)).toMatchObject({ soundsInstalled: true, downloading: false });
   });
 });
+
+describe('a recording asked for before the pack is installed', () => {
+  it('points at the banner, once more for every request, and plays nothing; synthesised sounds still play', async () => {
+    const h = await withStatus(() => Promise.resolve({ installed: false, sounds_dir: '/data/sounds' }));
+    await h.controller.addSound('nature_river');
+    await h.controller.addSound('nature_waves');
+    expect(h.controller.getState()).toMatchObject({ tracks: [], playing: false, libraryHint: { soundName: '海浪', count: 2 } });
+    expect(h.engine().contextsCreated).toBe(0);
+    await h.controller.addSound('noise_white');
+    expect(h.controller.getState().tracks.map((track) => track.soundId)).toEqual(['noise_white']);
+
+    void h.controller.installSounds();
+    await vi.advanceTimersByTimeAsync(0);
+    h.finish(true, { installed: true, sounds_dir: '/data/sounds' });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(h.controller.getState().libraryHint).toBeNull();
+    await h.controller.addSound('nature_river');
+    expect(h.controller.getState().tracks.map((track) => track.soundId)).toEqual(['nature_river', 'noise_white']);
+  });
+});

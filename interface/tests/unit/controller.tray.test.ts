@@ -97,3 +97,28 @@ describe('reports to the host', () => {
     expect(h.controller.getState().isDesktopHost).toBe(false);
   });
 });
+
+describe('mute, from the window as from the tray', () => {
+  // Each step: who acts (the window's mute switch, the tray's set_volume, the window's
+  // slider), then the master volume the mix plays at and the host is told.
+  it.each([
+    ['mutes, and unmutes to the volume before', 0.35, [['toggle'], ['toggle']], [0, 0.35]],
+    ['unmutes to the volume before a tray mute', 0.35, [['tray', 0], ['toggle']], [0, 0.35]],
+    ['takes a tray volume as the one to go back to', 0.35, [['tray', 0.8], ['toggle'], ['toggle']], [0.8, 0, 0.8]],
+    ['counts 0.00005 as muted', 0.35, [['slider', 0.00005], ['toggle']], [0.00005, 0.35]],
+    ['unmutes a slider moved to 0 to where it came from', 0.35, [['slider', 0.2], ['slider', 0], ['toggle']], [0.2, 0, 0.2]],
+    ['unmutes a mute stored by the last run to 0.6, as the tray does', 0, [['toggle']], [0.6]],
+  ] as const)('%s', async (_, stored, steps, volumes) => {
+    const h = await startController({ file: { state: { ...oneTrack.state, globalVolume: stored } } });
+    const heard: number[] = [];
+    for (const [who, value] of steps) {
+      if (who === 'toggle') h.controller.toggleMute();
+      else if (who === 'tray') h.host.fire(TRAY_SET_VOLUME, value);
+      else h.controller.setMasterVolume(value!);
+      heard.push(h.controller.getState().globalVolume);
+      expect(h.engine().masterGain).toBe(h.controller.getState().globalVolume);
+      expect(h.host.sentOf(UI_VOLUME).at(-1)!.payload).toBe(h.controller.getState().globalVolume);
+    }
+    expect(heard).toEqual(volumes);
+  });
+});

@@ -5,7 +5,6 @@ import {
   formatSleepLabel,
   formatSpeed,
   parseCustomMinutes,
-  sanitizeMinutesInput,
 } from '../../src/controller';
 
 describe('download figures', () => {
@@ -35,8 +34,11 @@ describe('sleep timer texts', () => {
     [60_000, '1:00'],
     [59_750, '0:59'],
     [14 * 60_000 + 59_999, '14:59'],
-    [90 * 60_000, '90:00'],
-    [1440 * 60_000, '1440:00'],
+    [59 * 60_000 + 59_999, '59:59'],
+    [60 * 60_000, '1:00:00'],
+    [90 * 60_000, '1:30:00'],
+    [1440 * 60_000 - 2_000, '23:59:58'],
+    [1440 * 60_000, '24:00:00'],
     [999, '0:00'],
     [-5, '0:00'],
   ])('%s ms left reads %s', (ms, label) => {
@@ -49,29 +51,32 @@ describe('sleep timer texts', () => {
 
   it.each([
     ['60', 60],
-    ['0', 1],
-    ['2000', 1440],
+    ['1', 1],
+    ['1440', 1440],
     [' 15 ', 15],
     ['007', 7],
+    ['１５', 15],
+    ['\u3000１４４０\u3000', 1440],
+    ['1５', 15],
+    ['0', null],
+    ['1441', null],
+    ['999999', null],
     ['', null],
     ['   ', null],
     ['1.5', null],
-    ['-3', null],
+    ['１.５', null],
+    ['-5', null],
+    ['+5', null],
+    ['1e3', null],
     ['12a', null],
+    ['1 5', null],
+    ['٣', null],
     ['9'.repeat(400), null],
   ])('custom minutes %j give %s', (text, minutes) => {
     expect(parseCustomMinutes(text)).toBe(minutes);
   });
-
-  it('keeps only digits of an edit', () => {
-    expect(sanitizeMinutesInput('a1b2 3.4-5')).toBe('12345');
-    expect(sanitizeMinutesInput('abc')).toBe('');
-  });
 });
 
-it.each([
-  ['zh-CN', '预设 2024/5/6 07:08:09'],
-  ['de-DE', '预设 6.5.2024, 07:08:09'],
-])('names a preset after the local date and time as %s writes them', (locale, name) => {
-  expect(defaultPresetName(new Date(2024, 4, 6, 7, 8, 9), locale)).toBe(name);
+it('names a preset after the local date and time as Chinese writes them', () => {
+  expect(defaultPresetName(new Date(2024, 4, 6, 7, 8, 9))).toBe('预设 2024/5/6 07:08:09');
 });

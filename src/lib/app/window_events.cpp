@@ -6,15 +6,19 @@
 
 namespace sonvale {
 
+void put_window_away(Shell& shell, Window& window) {
+  // Hidden, only a tray icon leads back to the window; without one it stays listed.
+  if (tray_holds_icon(shell))
+    window.hide();
+  else
+    window.minimise();
+  refresh_window_item(shell);
+}
+
 bool handle_window_event(Shell& shell, Window& window, WindowEvent event) {
   switch (event) {
     case WindowEvent::CloseRequested:
-      // Hidden, only a tray icon leads back to the window; without one it stays listed.
-      if (tray_holds_icon(shell))
-        window.hide();
-      else
-        window.minimise();
-      refresh_window_item(shell);
+      put_window_away(shell, window);
       return true;
     case WindowEvent::Resized:
     case WindowEvent::Focused:

@@ -28,6 +28,8 @@ export async function startController(
   const host = new FakeHost();
   host.desktop = setup.desktop ?? true;
   host.storeFails = setup.storeFails ?? false;
+  // The sound pack is installed unless a test answers otherwise.
+  host.commands.set('sounds_status', () => Promise.resolve({ installed: true, sounds_dir: '/data/sounds' }));
   for (const [name, command] of Object.entries(setup.commands ?? {})) host.commands.set(name, command);
   Object.assign(host.file, setup.file ?? {});
   const rules: LoadRules = { delayMs: new Map(), failing: new Set() };

@@ -10,7 +10,8 @@ import type { MixerPanelProps } from '../../../../src/views';
 import type { SoundDefinition } from '../../../../src/catalogue';
 
 type Call = [name: string, ...args: unknown[]];
-type PanelValues = Pick<MixerPanelProps, 'tracks' | 'playing' | 'presets' | 'sleepRemainingMs' | 'sleepFading'>;
+type PanelValues = Pick<MixerPanelProps, 'tracks' | 'playing' | 'presets' | 'sleepRemainingMs' | 'sleepFading'> &
+  Partial<Pick<MixerPanelProps, 'globalVolume' | 'clearedTracks' | 'deletedPresets' | 'selectedPresetId'>>;
 
 export interface Harness {
   calls: Call[];
@@ -71,16 +72,25 @@ window.harness = {
     render(
       layout(
         <MixerPanel
+          globalVolume={0.6}
+          clearedTracks={null}
+          deletedPresets={[]}
+          selectedPresetId={null}
           {...values}
           onUpdateVolume={record('onUpdateVolume')}
           onRemoveTrack={record('onRemoveTrack')}
           onSetVariation={record('onSetVariation')}
           trackLevel={() => 1}
+          onSetMasterVolume={record('onSetMasterVolume')}
+          onToggleMute={record('onToggleMute')}
           onTogglePlay={record('onTogglePlay')}
           onClearMix={record('onClearMix')}
+          onUndoClear={record('onUndoClear')}
           onSavePreset={record('onSavePreset')}
+          onReplacePreset={record('onReplacePreset')}
           onLoadPreset={record('onLoadPreset')}
           onDeletePreset={record('onDeletePreset')}
+          onUndoDeletePreset={record('onUndoDeletePreset')}
           onStartSleepTimer={record('onStartSleepTimer')}
           onCancelSleepTimer={record('onCancelSleepTimer')}
         />,
