@@ -279,7 +279,7 @@ describe('mixer panel', () => {
     const white = stateDocument([{ trackId: 't-white', soundId: 'noise_white', volume: 0.35 }]);
     await withApp({ storedState: white, variationTimescale: 0.02 }, async (page) => {
       const button = page.locator('.mixerTrackVariation');
-      const slider = page.locator('.volumeSlider');
+      const slider = page.locator('.mixerTrack .volumeSlider');
       const said = (text: string) =>
         page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 5000 });
       const share = () => slider.evaluate((el) => (el as HTMLElement).style.getPropertyValue('--level-share'));
@@ -613,7 +613,9 @@ describe('keys', () => {
       }
       expect(await page.locator('.sleepTimerInput').count()).toBe(0);
       await page.locator('.sleepTimerButtonDanger').click();
-      expect(await page.locator('.sleepTimerInput').inputValue()).toBe('60 ');
+      // The space went into the field (where the caret was put by the focus), not to the mix.
+      const typed = await page.locator('.sleepTimerInput').inputValue();
+      expect([typed.length, typed.trim()]).toEqual([3, '60']);
       expect(await page.locator('.mixerTrack .volumeSlider').inputValue()).toBe('0.35');
 
       await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
@@ -725,6 +727,15 @@ describe('the first view in the document', () => {
         const value = given === undefined ? live[i].value : input.value;
         input.removeAttribute('value');
         input.setAttribute('value', value);
+      });
+      // Attributes in one order and styles as the engine writes them: the build and the
+      // script write the same style in different forms.
+      root.querySelectorAll<HTMLElement>('*').forEach((element) => {
+        const attributes = [...element.attributes]
+          .map(({ name, value }) => [name, name === 'style' ? element.style.cssText : value])
+          .sort(([a], [b]) => a.localeCompare(b));
+        for (const [name] of attributes) element.removeAttribute(name);
+        for (const [name, value] of attributes) element.setAttribute(name, value);
       });
       return root.firstElementChild!.innerHTML;
     }, markup);

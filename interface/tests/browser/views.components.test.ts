@@ -145,7 +145,10 @@ describe('volume rows', () => {
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('Tab');
     expect(await page.evaluate(() => document.activeElement?.className)).toBe('masterMute volumeRowButton');
+    // The first track's mode button, then its slider.
     await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('白噪声 音量');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
