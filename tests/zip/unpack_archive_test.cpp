@@ -39,7 +39,7 @@ protected:
     void expect_no_temporary_files() {
         if (!fs::exists(data())) return;
         for (const auto& item : fs::recursive_directory_iterator(data())) {
-            EXPECT_EQ(generic_utf8(item.path().filename()).rfind(".sonvale-unpack-", 0), std::string::npos)
+            EXPECT_EQ(testing::generic_utf8(item.path().filename()).rfind(".sonvale-unpack-", 0), std::string::npos)
                 << item.path();
         }
     }
