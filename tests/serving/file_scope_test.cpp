@@ -98,7 +98,7 @@ TEST_F(FileScopeTest, WindowsPathFormsAreJudgedAsWindowsJudgesThem) {
       {encode(d + "\\sounds\\nul.mp3"), false},
       {encode(d + "\\sounds\\..\\..\\secret.txt"), false},
       {encode(d.substr(2) + "\\sounds\\rain\\light-rain.mp3"), false},  // no drive: relative to the current one
-      {encode("\\\\?\\" + d + "\\sounds\\rain\\light-rain.mp3"), true},  // the same file, long form
+      {encode("\\\\?\\" + d + "\\sounds\\rain\\light-rain.mp3"), false},  // long form: skips the name rules
       {encode("\\\\localhost\\secret\\x.mp3"), false},              // another machine's share
   };
   for (const auto& c : cases)

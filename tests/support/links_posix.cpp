@@ -11,4 +11,9 @@ bool make_link(const std::filesystem::path& target, const std::filesystem::path&
   return true;
 }
 
+void remove_all_not_following_links(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);  // never follows symbolic links
+}
+
 }  // namespace sonvale::testing

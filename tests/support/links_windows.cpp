@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "files/file_system.hpp"
 #include "links.hpp"
 
 namespace sonvale::testing {
@@ -46,6 +48,22 @@ bool make_link(const std::filesystem::path& target, const std::filesystem::path&
   // Wine's call answers that it made the link without making it: look for it.
   if (CreateSymbolicLinkW(link.c_str(), std::filesystem::path(target).make_preferred().c_str(), flags) && stands(link)) return true;
   return make_posix_link_under_wine(target, link);
+}
+
+void remove_all_not_following_links(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  // std::filesystem (mingw) sees no links: its remove_all goes through them, and under
+  // Wine it never ends at one that leads nowhere. A link goes as itself (a folder's link
+  // as a folder); anything that will not go is left.
+  const bool link = sonvale::files::is_link(path);
+  std::error_code error;
+  if (!link && fs::is_directory(fs::symlink_status(path, error))) {
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+      entries.push_back(it->path());
+    for (const fs::path& entry : entries) remove_all_not_following_links(entry);
+  }
+  if (!RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
 }
 
 }  // namespace sonvale::testing

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "links.hpp"
+
 namespace sonvale::testing {
 
 class TempDir {
@@ -20,10 +22,7 @@ class TempDir {
     }
     if (path_.empty()) throw std::runtime_error("cannot create a temporary directory");
   }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ~TempDir() { remove_all_not_following_links(path_); }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 

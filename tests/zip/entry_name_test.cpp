@@ -46,8 +46,8 @@ TEST(EntryNameCheck, NamesWindowsTakesForSomethingElseAreRefusedThere) {
     // On Windows these name a device, an alternate stream, or another file (trailing dots
     // and spaces are dropped); elsewhere they are plain names.
     for (const char* name : {"sounds/C:x", "sounds/CON", "sounds/nul.mp3", "sounds/Com1.wav", "sounds/lpt9",
-                             "sounds/aux .wav", "sounds/COMÂ¹", "sounds/a.mp3:stream", "sounds/x.mp3.",
-                             "sounds/x.mp3 ", "sounds./x.mp3", "sounds/x?.mp3", "sounds/a.mp3"}) {
+                             "sounds/aux .wav", "sounds/COM\xC2\xB9", "sounds/a.mp3:stream", "sounds/x.mp3.",
+                             "sounds/x.mp3 ", "sounds./x.mp3", "sounds/x?.mp3", "sounds/a\x01.mp3"}) {
         EXPECT_EQ(is_safe_entry_name(name), !on_windows) << name;
     }
     // Names that only resemble them are plain everywhere.

@@ -74,11 +74,12 @@ fs::path real_path(const fs::path& path, std::error_code& error) {
   }
   std::wstring name(MAX_PATH, L'\0');
   DWORD length = 0;
-  for (;;) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
     length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length < name.size()) break;
-    name.resize(length);  // too small: the length asked for counts the terminating NUL
+    name.resize(length + 1);  // too small: the length asked for counts the terminating NUL
+    length = 0;
   }
   const DWORD failure = GetLastError();
   CloseHandle(handle);

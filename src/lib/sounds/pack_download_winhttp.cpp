@@ -1,9 +1,11 @@
 // The pack download on Windows, through WinHTTP, the system's HTTP client. Redirects are
 // followed here rather than by WinHTTP, so that each one is held to https before it is
 // taken, as libcurl's callbacks do elsewhere.
+#include <winsock2.h>
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <memory>
@@ -214,10 +216,16 @@ class Download {
     ProgressMeter meter(total, ProgressMeter::Clock::now());
     std::array<std::byte, 64 * 1024> chunk;
     for (;;) {
+      // Waiting for what has arrived, not for a full buffer, lets each piece be counted
+      // (and reported) as it comes.
+      DWORD available = 0;
       DWORD read = 0;
-      if (!WinHttpReadData(request, chunk.data(), static_cast<DWORD>(chunk.size()), &read)) {
+      if (!WinHttpQueryDataAvailable(request, &available) ||
+          (available > 0 && !WinHttpReadData(request, chunk.data(),
+                                             std::min(available, static_cast<DWORD>(chunk.size())), &read))) {
         const DWORD error = GetLastError();
-        if (error == ERROR_WINHTTP_TIMEOUT) {
+        // Wine reports the socket's own timeout.
+        if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT) {
           fail("request or response body error",
                "Operation too slow: nothing received for " + std::to_string(request_.stall_limit.count()) + " s");
         }

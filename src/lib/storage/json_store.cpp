@@ -47,13 +47,16 @@ std::optional<std::string> JsonStore::load() {
     return files::os_error_text(files::kErrorIsADirectory);
   }
 
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    writable_ = false;
-    return files::os_error_text(std::error_code(errno, std::generic_category()));
-  }
   std::stringstream text;
-  text << in.rdbuf();
+  {
+    // Closed before the file may be renamed: Windows renames no file that is open.
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+      writable_ = false;
+      return files::os_error_text(std::error_code(errno, std::generic_category()));
+    }
+    text << in.rdbuf();
+  }
   OrderedJson parsed = OrderedJson::parse(text.str(), nullptr, /*allow_exceptions=*/false);
   if (!parsed.is_discarded() && parsed.is_object()) {
     values_ = std::move(parsed);
