@@ -78,8 +78,13 @@ TEST_F(PageBridgeTest, StoreSavesAreAnsweredFromAnotherThread) {
 
 TEST_F(PageBridgeTest, PathsAndLinks) {
   EXPECT_EQ(request(R"({"kind":"facility","id":1,"op":"path.appDataDir","args":{}})")["value"], tmp.path().string());
+#ifdef _WIN32
+  const char* joined = "\\a\\sounds\\rain\\x.mp3";  // in the system's form
+#else
+  const char* joined = "/a/sounds/rain/x.mp3";
+#endif
   EXPECT_EQ(request(R"({"kind":"facility","id":2,"op":"path.join","args":{"parts":["/a","sounds","rain/x.mp3"]}})")["value"],
-            "/a/sounds/rain/x.mp3");
+            joined);
   EXPECT_EQ(request(R"({"kind":"facility","id":3,"op":"opener.open","args":{"url":"https://example.org"}})")["ok"], true);
   EXPECT_EQ(request(R"({"kind":"facility","id":4,"op":"opener.open","args":{"url":"file:///etc/passwd"}})")["ok"], false);
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -150,7 +151,15 @@ TEST_F(PackDownload, SendsNoHeaderOfItsOwn) {
   const Outcome outcome = fetch(request_for("/headers"));
   ASSERT_EQ(outcome.failure, "");
   const auto headers = nlohmann::json::parse(outcome.body);
+#ifdef _WIN32
+  // WinHTTP orders them its own way and asks to keep the connection, as HTTP/1.1 allows.
+  std::set<nlohmann::json> sent(headers.begin(), headers.end());
+  EXPECT_EQ(sent, (std::set<nlohmann::json>{nlohmann::json::array({"Host", server_->url("").substr(8)}),
+                                            nlohmann::json::array({"Accept", "*/*"}),
+                                            nlohmann::json::array({"Connection", "Keep-Alive"})}));
+#else
   EXPECT_EQ(headers, nlohmann::json::parse(R"([["Host", ")" + server_->url("").substr(8) + R"("], ["Accept", "*/*"]])"));
+#endif
 }
 
 TEST_F(PackDownload, SlowBodyIsReportedAtMostFiveTimesASecondWithSmoothedSpeed) {

@@ -18,6 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeShell;
+
+// Tests that make their archives with the build machine's tools run only where it can.
+#define NEEDS_BUILD_TOOLS() \
+  if (!testing::can_run_build_tools()) GTEST_SKIP() << testing::kNoBuildTools
 using testing::HttpsTestServer;
 using testing::TempDir;
 
@@ -93,6 +97,7 @@ class SoundPackInstaller : public ::testing::Test {
 std::unique_ptr<HttpsTestServer> SoundPackInstaller::server_;
 
 TEST_F(SoundPackInstaller, InstallsThePackAndReportsTheEnd) {
+  NEEDS_BUILD_TOOLS();
   const fs::path pack = serve_pack("full.zip", {{"sounds/silence.wav", "RIFF"},
                                                 {"sounds/nature/river.mp3", "river"},
                                                 {"sounds/alarm.mp3", "alarm"}});
@@ -108,6 +113,7 @@ TEST_F(SoundPackInstaller, InstallsThePackAndReportsTheEnd) {
 }
 
 TEST_F(SoundPackInstaller, PackWithoutMarkerInstallsButIsNotInstalled) {
+  NEEDS_BUILD_TOOLS();
   serve_pack("no-marker.zip", {{"sounds/rain/thunder.mp3", "thunder"}});
   FakeShell shell(data_dir_);
   EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/no-marker.zip"))), status_text(false));
@@ -115,6 +121,7 @@ TEST_F(SoundPackInstaller, PackWithoutMarkerInstallsButIsNotInstalled) {
 }
 
 TEST_F(SoundPackInstaller, SecondInstallOverwritesAndKeepsEarlierFiles) {
+  NEEDS_BUILD_TOOLS();
   serve_pack("first.zip", {{"sounds/silence.wav", "one"}, {"sounds/old.mp3", "old"}});
   serve_pack("second.zip", {{"sounds/silence.wav", "two"}, {"sounds/new.mp3", "new"}});
   write_file(data_dir_ / "sonvale.v1.json", "{}");
@@ -128,6 +135,7 @@ TEST_F(SoundPackInstaller, SecondInstallOverwritesAndKeepsEarlierFiles) {
 }
 
 TEST_F(SoundPackInstaller, UnsafeEntryNameFails) {
+  NEEDS_BUILD_TOOLS();
   // Info-ZIP strips "../", so this archive is written by Python's zipfile.
   const fs::path pack = work_.path() / "unsafe.zip";
   write_zip_with_python(pack, {"sounds/first.mp3", "../escaped.wav"}, work_.path());
@@ -187,6 +195,7 @@ TEST_F(HostilePacks, ServersAreRefused) {
 }
 
 TEST_F(HostilePacks, ArchivesAreRefused) {
+  NEEDS_BUILD_TOOLS();
   const fs::path fixtures = SONVALE_ZIP_FIXTURES;
   server_->put_file_from("overlapping.zip", fixtures / "overlapping.zip");
   server_->put_file_from("declared-5gib.zip", fixtures / "declared-5gib.zip");
@@ -207,6 +216,7 @@ TEST_F(HostilePacks, ArchivesAreRefused) {
 }
 
 TEST_F(SoundPackInstaller, TheMarkerIsWrittenOnlyOnceEveryOtherFileIsWhole) {
+  NEEDS_BUILD_TOOLS();
   // The marker comes first in the archive; the entry after it is damaged.
   const fs::path pack = work_.path() / "damaged.zip";
   write_zip_with_python(pack, {"sounds/silence.wav", "sounds/a.mp3", "sounds/b.mp3"}, work_.path());
@@ -220,6 +230,7 @@ TEST_F(SoundPackInstaller, TheMarkerIsWrittenOnlyOnceEveryOtherFileIsWhole) {
 }
 
 TEST_F(SoundPackInstaller, WithoutTheMainWindowInstallsSilently) {
+  NEEDS_BUILD_TOOLS();
   serve_pack("quiet.zip", {{"sounds/silence.wav", "RIFF"}});
   FakeShell shell(data_dir_, /*has_main_window=*/false);
   EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/quiet.zip"))), status_text(true));
@@ -227,6 +238,7 @@ TEST_F(SoundPackInstaller, WithoutTheMainWindowInstallsSilently) {
 }
 
 TEST_F(SoundPackInstaller, DemoPackGivesTheWholeLibrary) {
+  NEEDS_BUILD_TOOLS();
   const fs::path pack = work_.path() / "demo.zip";
   ASSERT_EQ(testing::run_process({"python3", std::string(SONVALE_SOUND_PACK_TOOLS_DIR) + "/make_demo_pack.py",
                                   pack.string(), "--seconds", "1"},

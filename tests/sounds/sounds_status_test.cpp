@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "fake_shell.hpp"
+#include "files/file_system.hpp"
+#include "links.hpp"
 #include "temp_dir.hpp"
 
 namespace sonvale {
@@ -32,7 +34,8 @@ TEST(SoundsStatus, FreshProfileIsNotInstalledAndCreatesNothing) {
   FakeShell shell(data_dir);
 
   const auto first = answer_of(shell);
-  EXPECT_EQ(first.dump(), nlohmann::ordered_json({{"installed", false}, {"sounds_dir", (data_dir / "sounds").string()}}).dump());
+  EXPECT_EQ(first.dump(),
+            nlohmann::ordered_json({{"installed", false}, {"sounds_dir", files::path_to_utf8(data_dir / "sounds")}}).dump());
   EXPECT_EQ(answer_of(shell), first);
   EXPECT_FALSE(fs::exists(home.path() / "share"));
 }
@@ -42,6 +45,9 @@ TEST(SoundsStatus, OnlyTheMarkerDecides) {
     const char* name;
     std::function<void(const fs::path& sounds)> prepare;
     bool installed;
+  };
+  const auto link = [](const fs::path& target, const fs::path& at) {
+    if (!testing::make_link(target, at)) GTEST_SKIP() << testing::kNoLinksHere;
   };
   const std::vector<Case> cases = {
       {"marker only", [](const fs::path& s) { touch(s / "silence.wav"); }, true},
@@ -53,15 +59,15 @@ TEST(SoundsStatus, OnlyTheMarkerDecides) {
        false},
       {"directory named like the marker", [](const fs::path& s) { fs::create_directories(s / "silence.wav"); }, true},
       {"link to a marker elsewhere",
-       [](const fs::path& s) {
+       [&](const fs::path& s) {
          touch(s.parent_path() / "elsewhere.wav");
          fs::create_directories(s);
-         fs::create_symlink(s.parent_path() / "elsewhere.wav", s / "silence.wav");
+         link(s.parent_path() / "elsewhere.wav", s / "silence.wav");
        },
        true},
-      {"broken link", [](const fs::path& s) {
+      {"broken link", [&](const fs::path& s) {
          fs::create_directories(s);
-         fs::create_symlink(s / "missing.wav", s / "silence.wav");
+         link(s / "missing.wav", s / "silence.wav");
        },
        false},
       {"library is a file", [](const fs::path& s) { touch(s); }, false},
@@ -70,6 +76,7 @@ TEST(SoundsStatus, OnlyTheMarkerDecides) {
     SCOPED_TRACE(c.name);
     TempDir data_dir;
     c.prepare(data_dir.path() / "sounds");
+    if (::testing::Test::IsSkipped()) return;
     FakeShell shell(data_dir.path());
     EXPECT_EQ(answer_of(shell)["installed"], c.installed);
   }
@@ -83,10 +90,17 @@ TEST(SoundsStatus, UnknownDataDirectoryFails) {
   EXPECT_FALSE(resolve_sounds_dir(shell).has_value());
 }
 
+#ifdef _WIN32
+TEST(SoundsStatus, AnswersInWindowsFormAndUnpairedSurrogatesBecomeReplacementCharacters) {
+  FakeShell shell(fs::path(L"C:/Users/\u00e9/AppData/Roaming/caf\xD800/app/"));
+  EXPECT_EQ(answer_of(shell)["sounds_dir"], "C:\\Users\\\xC3\xA9\\AppData\\Roaming\\caf\xEF\xBF\xBD\\app\\sounds");
+}
+#else
 TEST(SoundsStatus, PathBytesWithoutTextFormBecomeReplacementCharacters) {
   FakeShell shell(fs::path("/nonexistent/caf\xE9/app/"));
   EXPECT_EQ(answer_of(shell)["sounds_dir"], "/nonexistent/caf\xEF\xBF\xBD/app/sounds");
 }
+#endif
 
 }  // namespace
 }  // namespace sonvale

@@ -1,7 +1,9 @@
 #include "storage/json_store.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <fstream>
 #include <mutex>
@@ -74,7 +76,11 @@ TEST(JsonStore, UnreadableFileIsKeptAsideNeverOverwritten) {
 }
 
 TEST(JsonStore, FailedSaveLeavesThePreviousFileWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a read-only folder still takes new files on Windows: its read-only attribute is not a permission";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+#endif
   TempDir tmp;
   const fs::path file = tmp.path() / "store.json";
   JsonStore store(file);
@@ -119,6 +125,25 @@ TEST(StoreRegistry, OpensStoresByNameInsideTheDataDirectoryOnly) {
   for (const char* bad : {"", "../x.json", "/etc/x.json", "a/../../x.json", "./x.json", "x", "x.json/", ".json"})
     EXPECT_THROW(stores.open(bad), std::runtime_error) << bad;
   EXPECT_THROW(StoreRegistry(std::nullopt).open("x.json"), std::runtime_error);
+}
+
+TEST(StoreRegistry, NamesAreJudgedAsTheSystemJudgesThem) {
+#ifdef _WIN32
+  constexpr bool on_windows = true;
+#else
+  constexpr bool on_windows = false;
+#endif
+  // Windows reads these as a drive, a way up, a device or an alternate stream; elsewhere
+  // they are plain file names inside the data directory.
+  for (const char* name : {"C:x.json", "a\\..\\..\\x.json", "CON.json", "sub/nul.json", "x/a:b.json", "a./b.json"}) {
+    EXPECT_EQ(is_safe_store_name(name), !on_windows) << name;
+  }
+  EXPECT_TRUE(is_safe_store_name("预设/sonvale.v1.json"));
+  TempDir tmp;
+  StoreRegistry stores(tmp.path());
+  stores.open("预设/混音.json")->set("k", 1);
+  stores.save_all([](const std::string& line) { ADD_FAILURE() << line; });
+  EXPECT_TRUE(fs::exists(tmp.path() / fs::path(u8"预设") / fs::path(u8"混音.json")));
 }
 
 TEST(StoreRegistry, SaveAllWritesEveryOpenStoreAndReportsFailures) {

@@ -23,9 +23,10 @@ HttpsTestServer::HttpsTestServer() {
   const std::string script = std::string(SONVALE_TEST_SUPPORT_DIR) + "/https_test_server.py";
   const std::string dir = dir_.path().string();
 
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  pid_ = pid;
+  if (pid == 0) {
     ::dup2(to_child[0], STDIN_FILENO);
     ::dup2(from_child[1], STDOUT_FILENO);
     ::close(to_child[1]);
@@ -52,24 +53,13 @@ HttpsTestServer::~HttpsTestServer() {
   // Closing its input ends the server; the signal covers a handler still sleeping.
   if (stdin_fd_ >= 0) ::close(stdin_fd_);
   if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    ::kill(static_cast<pid_t>(pid_), SIGTERM);
+    ::waitpid(static_cast<pid_t>(pid_), nullptr, 0);
   }
 }
 
 std::string HttpsTestServer::url(std::string_view path) const {
   return "https://127.0.0.1:" + std::to_string(port_) + std::string(path);
-}
-
-void HttpsTestServer::put_file(const std::string& name, std::string_view bytes) const {
-  std::ofstream out(dir_.path() / "files" / name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + name);
-}
-
-void HttpsTestServer::put_file_from(const std::string& name, const std::filesystem::path& source) const {
-  std::filesystem::copy_file(source, dir_.path() / "files" / name,
-                             std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace sonvale::testing

@@ -1,8 +1,6 @@
 #pragma once
 // A real HTTPS server on loopback (tests/support/https_test_server.py) with a
 // certificate authority made for this run; see the script for its routes.
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,7 +16,7 @@ class HttpsTestServer {
   HttpsTestServer(const HttpsTestServer&) = delete;
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;
 
-  /// "https://127.0.0.1:<port>" followed by `path`.
+  /// "https://127.0.0.1:<port>" (Windows: "https://localhost:<port>") followed by `path`.
   std::string url(std::string_view path) const;
   /// The authority that signed the server's certificate.
   const std::string& ca_file() const { return ca_file_; }
@@ -30,7 +28,8 @@ class HttpsTestServer {
 
  private:
   TempDir dir_;
-  pid_t pid_ = -1;
+  std::filesystem::path files_dir_ = dir_.path() / "files";
+  long pid_ = -1;
   int stdin_fd_ = -1;
   int port_ = 0;
   std::string ca_file_;

@@ -3,8 +3,10 @@
 
 Makes a throw-away certificate authority and a server certificate for 127.0.0.1 in
 the given directory, serves the files of DIR/files under the routes below, and prints
-one JSON line {"port", "ca_file", "other_ca_file"} once it listens. It runs until its
-standard input closes, so it never outlives the test that started it.
+one JSON line {"port", "ca_file", "other_ca_file", "files_dir", "pid"} once it listens.
+It runs until its standard input closes, so it never outlives the test that started it;
+with --until-stopped it runs until it is sent SIGTERM instead (for test programs that
+cannot start it themselves: the Windows build's, under Wine).
 
 Routes (NAME is a file in DIR/files):
   /files/NAME                 the file, with Content-Length
@@ -22,6 +24,7 @@ Routes (NAME is a file in DIR/files):
 import argparse
 import json
 import os
+import signal
 import ssl
 import subprocess
 import sys
@@ -154,6 +157,7 @@ class QuietServer(ThreadingHTTPServer):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("dir")
+    parser.add_argument("--until-stopped", action="store_true")
     args = parser.parse_args()
     directory = os.path.abspath(args.dir)
     os.makedirs(os.path.join(directory, "files"), exist_ok=True)
@@ -173,8 +177,13 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({"port": server.server_address[1],
                       "ca_file": os.path.join(directory, ca_cert),
-                      "other_ca_file": os.path.join(directory, other_ca_cert)}), flush=True)
-    sys.stdin.read()
+                      "other_ca_file": os.path.join(directory, other_ca_cert),
+                      "files_dir": Handler.files_dir,
+                      "pid": os.getpid()}), flush=True)
+    if args.until_stopped:
+        signal.pause()  # SIGTERM's own action ends the process
+    else:
+        sys.stdin.read()
     server.shutdown()
 
 

@@ -6,6 +6,8 @@
 
 namespace sonvale::testing {
 
+bool can_run_build_tools() { return true; }
+
 int run_process(const std::vector<std::string>& argv, const std::filesystem::path& working_dir) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

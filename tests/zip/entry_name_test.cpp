@@ -21,7 +21,6 @@ TEST(EntryNameCheck, RefusesNamesThatEscapeOrCarryPrefixes) {
         {"sounds/", true},
         {"a/b/../../c", true},
         {"..x/y", true},  // a name that merely starts with dots
-        {"sounds/C:x", true},
         {"../x.wav", false},
         {"/x.wav", false},
         {"\\x.wav", false},
@@ -35,6 +34,26 @@ TEST(EntryNameCheck, RefusesNamesThatEscapeOrCarryPrefixes) {
     };
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(is_safe_entry_name(name), safe) << name;
+    }
+}
+
+TEST(EntryNameCheck, NamesWindowsTakesForSomethingElseAreRefusedThere) {
+#ifdef _WIN32
+    constexpr bool on_windows = true;
+#else
+    constexpr bool on_windows = false;
+#endif
+    // On Windows these name a device, an alternate stream, or another file (trailing dots
+    // and spaces are dropped); elsewhere they are plain names.
+    for (const char* name : {"sounds/C:x", "sounds/CON", "sounds/nul.mp3", "sounds/Com1.wav", "sounds/lpt9",
+                             "sounds/aux .wav", "sounds/COM\xC2\xB9", "sounds/a.mp3:stream", "sounds/x.mp3.",
+                             "sounds/x.mp3 ", "sounds./x.mp3", "sounds/x?.mp3", "sounds/a\x01.mp3"}) {
+        EXPECT_EQ(is_safe_entry_name(name), !on_windows) << name;
+    }
+    // Names that only resemble them are plain everywhere.
+    for (const char* name : {"sounds/console.mp3", "sounds/com10.wav", "sounds/.hidden", "sounds/con-cert.mp3",
+                             "sounds/x.y.mp3", "sounds/nully.wav"}) {
+        EXPECT_TRUE(is_safe_entry_name(name)) << name;
     }
 }
 

@@ -83,20 +83,9 @@ void write_text(const fs::path& path, std::string_view text) {
 std::map<std::string, std::string> snapshot(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (item.is_regular_file()) files[fs::relative(item.path(), root).string()] = read_text(item.path());
+        if (item.is_regular_file()) files[generic_utf8(fs::relative(item.path(), root))] = read_text(item.path());
     }
     return files;
-}
-
-TemporaryDirectory::TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "sonvale-zip-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
 }
 
 }  // namespace sonvale::zip::testing

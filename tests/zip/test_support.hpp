@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sonvale/zip/archive.hpp"
+#include "temp_dir.hpp"
 
 namespace sonvale::zip::testing {
 
@@ -39,17 +40,13 @@ void write_text(const std::filesystem::path& path, std::string_view text);
 // Every regular file below root, by relative path, with its content.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
 
-// A fresh directory removed with everything in it at the end of the test.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+// A path as UTF-8 with "/" between its parts, whatever the system's separator.
+inline std::string generic_utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
 
-private:
-    std::filesystem::path path_;
-};
+// A fresh directory removed with everything in it at the end of the test.
+using TemporaryDirectory = sonvale::testing::TempDir;
 
 }  // namespace sonvale::zip::testing

@@ -1,10 +1,11 @@
 // Unpacking real archives into a temporary data directory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "files/file_system.hpp"
+#include "links.hpp"
 #include "sonvale/zip/unpack.hpp"
 #include "test_support.hpp"
 
@@ -38,7 +39,7 @@ protected:
     void expect_no_temporary_files() {
         if (!fs::exists(data())) return;
         for (const auto& item : fs::recursive_directory_iterator(data())) {
-            EXPECT_EQ(item.path().filename().string().rfind(".sonvale-unpack-", 0), std::string::npos)
+            EXPECT_EQ(testing::generic_utf8(item.path().filename()).rfind(".sonvale-unpack-", 0), std::string::npos)
                 << item.path();
         }
     }
@@ -122,12 +123,12 @@ TEST_F(UnpackArchive, ReplacesASymbolicLinkAtTheTargetInsteadOfFollowingIt) {
     const fs::path outside = temp_.path() / "outside.txt";
     write_text(outside, "not yours");
     fs::create_directories(data() / "sounds");
-    fs::create_symlink(outside, data() / "sounds/sample.bin");
+    if (!sonvale::testing::make_link(outside, data() / "sounds/sample.bin")) GTEST_SKIP() << sonvale::testing::kNoLinksHere;
 
     unpack_archive(read_fixture("deflate.zip"), data());
 
     EXPECT_EQ(read_text(outside), "not yours");
-    EXPECT_FALSE(fs::is_symlink(data() / "sounds/sample.bin"));
+    EXPECT_FALSE(files::is_link(data() / "sounds/sample.bin"));
     EXPECT_TRUE(read_text(data() / "sounds/sample.bin") == testing::sample_payload());
 }
 
@@ -135,7 +136,7 @@ TEST_F(UnpackArchive, RefusesADirectoryLinkThatLeadsOutsideTheDataDirectory) {
     const fs::path outside = temp_.path() / "elsewhere";
     fs::create_directories(outside);
     fs::create_directories(data());
-    fs::create_symlink(outside, data() / "sounds");
+    if (!sonvale::testing::make_link(outside, data() / "sounds")) GTEST_SKIP() << sonvale::testing::kNoLinksHere;
 
     const Error error = unpack_failure(read_fixture("deflate.zip"));
     EXPECT_STREQ(error.what(), "压缩包路径非法");
@@ -144,7 +145,7 @@ TEST_F(UnpackArchive, RefusesADirectoryLinkThatLeadsOutsideTheDataDirectory) {
 
 TEST_F(UnpackArchive, FollowsADirectoryLinkThatStaysInside) {
     fs::create_directories(data() / "library");
-    fs::create_directory_symlink("library", data() / "sounds");
+    if (!sonvale::testing::make_link("library", data() / "sounds")) GTEST_SKIP() << sonvale::testing::kNoLinksHere;
     unpack_archive(read_fixture("without-directories.zip"), data());
     EXPECT_EQ(read_text(data() / "library/rain/drops.mp3"), "rain");
 }
@@ -175,7 +176,11 @@ TEST_F(UnpackArchive, ReportsFileSystemFailuresWithTheOsMessage) {
     fs::create_directories(data() / "sounds/silence.wav");
     const Error error = unpack_failure(read_fixture("pack-v1.zip"));
     EXPECT_EQ(error.kind(), Error::Kind::file_system);
+#ifdef _WIN32
+    EXPECT_EQ(error.what(), files::os_error_text(files::kErrorIsADirectory));
+#else
     EXPECT_STREQ(error.what(), "Is a directory (os error 21)");
+#endif
 }
 
 TEST_F(UnpackArchive, RefusesHostileArchivesBeforeWritingAnything) {

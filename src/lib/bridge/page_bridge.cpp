@@ -6,6 +6,7 @@
 #include "bridge/command_dispatcher.hpp"
 #include "bridge/event_bus.hpp"
 #include "bridge/link_opener.hpp"
+#include "files/file_system.hpp"
 #include "shell.hpp"
 #include "storage/json_store.hpp"
 
@@ -105,7 +106,7 @@ Json PageBridge::facility(const std::string& op, const Json& args) {
   if (op == "path.appDataDir") {
     const auto dir = shell_.app_data_dir();
     if (!dir) throw std::runtime_error("unknown path");
-    return dir->string();
+    return files::path_to_utf8(*dir);
   }
   if (op == "path.join") {
     const auto parts = args.find("parts");
@@ -113,9 +114,9 @@ Json PageBridge::facility(const std::string& op, const Json& args) {
     std::filesystem::path joined;
     for (const auto& part : *parts) {
       if (!part.is_string()) throw std::runtime_error("path parts must be text");
-      joined /= part.get<std::string>();
+      joined /= files::path_from_utf8(part.get<std::string>());
     }
-    return joined.lexically_normal().string();
+    return files::path_to_utf8(joined.lexically_normal());
   }
   if (op == "opener.open") {
     const std::string& url = string_arg(args, "url");

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "files/file_system.hpp"
 #include "serving/percent_decode.hpp"
 
 namespace sonvale {
@@ -11,13 +12,18 @@ std::optional<std::filesystem::path> resolve_in_scope(const std::filesystem::pat
   namespace fs = std::filesystem;
   const std::string decoded = percent_decode_bytes(encoded_path);
   if (decoded.empty() || decoded.find('\0') != std::string::npos) return std::nullopt;
-  const fs::path requested(decoded);
+  fs::path requested = files::path_from_utf8(decoded);
+  // "/C:/x", as a URL's path writes a Windows path, is "C:/x".
+  if (!requested.is_absolute() && decoded.front() == '/') requested = files::path_from_utf8(decoded.substr(1));
   if (!requested.is_absolute()) return std::nullopt;
+  // A device, a stream or a name the system changes (Windows) is not the file it says.
+  for (const fs::path& part : requested.relative_path())
+    if (part != "." && part != ".." && !files::is_plain_file_name(files::path_to_utf8(part))) return std::nullopt;
 
   std::error_code ec;
-  const fs::path root = fs::canonical(scope_root, ec);
+  const fs::path root = files::real_path(scope_root, ec);
   if (ec) return std::nullopt;
-  const fs::path real = fs::canonical(requested, ec);
+  const fs::path real = files::real_path(requested, ec);
   if (ec) return std::nullopt;
 
   // Component-wise prefix test: "/data/app" must not admit "/data/application".

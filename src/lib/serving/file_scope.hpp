@@ -5,10 +5,12 @@
 
 namespace sonvale {
 
-/// Resolves the path part of a file-serving address (percent-encoded absolute file path)
-/// to a regular file inside `scope_root`. The real path is resolved first, so "..",
-/// encoded separators and symbolic links cannot lead outside the scope; anything that
-/// does not resolve to an existing file within it gives none.
+/// Resolves the path part of a file-serving address (percent-encoded absolute file path,
+/// UTF-8; on Windows also "/C:/..." as URLs write it) to a regular file inside
+/// `scope_root`. The real path is resolved first, so "..", encoded separators and links
+/// cannot lead outside the scope; a part the system takes for something other than a
+/// file of that name (a device or a stream on Windows) is refused; anything that does
+/// not resolve to an existing file within it gives none.
 std::optional<std::filesystem::path> resolve_in_scope(const std::filesystem::path& scope_root,
                                                       std::string_view encoded_path);
 

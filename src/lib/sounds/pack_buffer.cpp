@@ -1,7 +1,5 @@
 #include "sounds/pack_buffer.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +12,7 @@ namespace {
 constexpr std::size_t kFirstCapacity = 1 << 20;
 }
 
-PackBuffer::~PackBuffer() {
-  if (data_ != nullptr) ::munmap(data_, capacity_);
-}
+PackBuffer::~PackBuffer() { release(data_, capacity_); }
 
 PackBuffer::PackBuffer(PackBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
@@ -25,25 +21,12 @@ PackBuffer::PackBuffer(PackBuffer&& other) noexcept
 
 PackBuffer& PackBuffer::operator=(PackBuffer&& other) noexcept {
   if (this != &other) {
-    if (data_ != nullptr) ::munmap(data_, capacity_);
+    release(data_, capacity_);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
   }
   return *this;
-}
-
-bool PackBuffer::reserve(std::size_t capacity) {
-  if (capacity <= capacity_) return true;
-  void* grown = data_ == nullptr
-                    ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                    : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
-  if (grown == MAP_FAILED) return false;
-  // Only a hint: without transparent huge pages the mapping works the same.
-  ::madvise(grown, capacity, MADV_HUGEPAGE);
-  data_ = static_cast<std::byte*>(grown);
-  capacity_ = capacity;
-  return true;
 }
 
 void PackBuffer::append(const std::byte* data, std::size_t size) {

@@ -5,11 +5,12 @@
 
 namespace sonvale {
 
-/// A growable byte buffer in its own anonymous memory mapping. Growing moves page
-/// tables instead of copying bytes, so an archive of unknown length never needs twice
-/// its size, and the mapping asks for huge pages, which spares a page fault per 4 KiB
-/// on large archives (filling 200 MB of fresh small pages costs most of a second on a
-/// virtual machine).
+/// A growable byte buffer in its own anonymous memory mapping. On Linux growing moves
+/// page tables instead of copying bytes, so an archive of unknown length never needs
+/// twice its size, and the mapping asks for huge pages, which spares a page fault per
+/// 4 KiB on large archives (filling 200 MB of fresh small pages costs most of a second
+/// on a virtual machine). Windows has no such growing: there a larger allocation takes
+/// the bytes over.
 class PackBuffer {
  public:
   PackBuffer() = default;
@@ -30,6 +31,8 @@ class PackBuffer {
   std::size_t size() const { return size_; }
 
  private:
+  static void release(std::byte* data, std::size_t capacity);
+
   std::byte* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

@@ -40,7 +40,7 @@ using ProgressSink = std::function<void(const DownloadProgress&)>;
 /// "下载失败: HTTP <code> <reason>", and so does a redirect to anything but https; a
 /// pack larger than `request.max_size` fails with "下载失败: 声音包大于 N MiB 的上限".
 /// Failures of the transfer itself fail with the HTTP client's phrase for the stage,
-/// the address and libcurl's detail.
+/// the address and the client's detail (libcurl's; WinHTTP's on Windows).
 PackBuffer download_pack(const PackRequest& request, const ProgressSink& report);
 
 }  // namespace sonvale

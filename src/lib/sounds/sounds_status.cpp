@@ -1,7 +1,8 @@
 #include "sounds/sounds_status.hpp"
 
-#include <sys/stat.h>
+#include <system_error>
 
+#include "files/file_system.hpp"
 #include "serving/percent_decode.hpp"
 #include "shell.hpp"
 
@@ -17,19 +18,20 @@ nlohmann::ordered_json to_json(const SoundsStatus& status) {
 std::optional<std::filesystem::path> resolve_sounds_dir(const Shell& shell) {
   std::optional<std::filesystem::path> data_dir = shell.app_data_dir();
   if (!data_dir) return std::nullopt;
-  // Appending never leaves a trailing separator, whatever form the data directory has.
-  return *data_dir / "sounds";
+  // Appending never leaves a trailing separator, whatever form the data directory has;
+  // the separators are the system's own ("\\" on Windows).
+  return (*data_dir / "sounds").make_preferred();
 }
 
 bool sounds_installed(const std::filesystem::path& sounds_dir) {
-  struct stat info {};
-  return ::stat((sounds_dir / kSoundPackMarker).c_str(), &info) == 0;
+  std::error_code error;
+  return std::filesystem::exists(sounds_dir / kSoundPackMarker, error);
 }
 
 CommandResult sounds_status(const Shell& shell) {
   std::optional<std::filesystem::path> dir = resolve_sounds_dir(shell);
   if (!dir) return CommandFailure{kUnknownPathText};
-  SoundsStatus status{sounds_installed(*dir), to_valid_utf8(dir->native())};
+  SoundsStatus status{sounds_installed(*dir), to_valid_utf8(files::path_to_utf8(*dir))};
   return to_json(status);
 }
 

@@ -1,18 +1,14 @@
 #include "storage/json_store.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cstring>
-#include <ctime>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "storage/os_error.hpp"
+#include "files/file_system.hpp"
 
 namespace sonvale {
 namespace fs = std::filesystem;
@@ -24,26 +20,17 @@ constexpr std::string_view kTemporaryInfix = ".json.tmp-";
 constexpr std::string_view kUnreadableInfix = ".json.unreadable-";
 
 std::string utc_stamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&now, &tm);
+  using namespace std::chrono;
+  const auto now = floor<seconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date(day);
+  const hh_mm_ss time(now - day);
   char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
+  std::snprintf(buffer, sizeof buffer, "%04d%02u%02uT%02ld%02ld%02lldZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                static_cast<long long>(time.seconds().count()));
   return buffer;
-}
-
-// Writes all of `data` to fd, retrying short writes.
-bool write_all(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -57,16 +44,19 @@ std::optional<std::string> JsonStore::load() {
   if (!fs::exists(fs::symlink_status(file_, ec))) return std::nullopt;
   if (!fs::is_regular_file(file_, ec)) {
     writable_ = false;
-    return os_error_text(EISDIR);
+    return files::os_error_text(files::kErrorIsADirectory);
   }
 
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    writable_ = false;
-    return os_error_text(errno);
-  }
   std::stringstream text;
-  text << in.rdbuf();
+  {
+    // Closed before the file may be renamed: Windows renames no file that is open.
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+      writable_ = false;
+      return files::os_error_text(std::error_code(errno, std::generic_category()));
+    }
+    text << in.rdbuf();
+  }
   OrderedJson parsed = OrderedJson::parse(text.str(), nullptr, /*allow_exceptions=*/false);
   if (!parsed.is_discarded() && parsed.is_object()) {
     values_ = std::move(parsed);
@@ -105,38 +95,34 @@ std::optional<std::string> JsonStore::save() {
 
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
-  if (ec) return os_error_text(ec.value());
+  if (ec) return files::os_error_text(ec);
 
   fs::path temp = file_;
-  temp += ".tmp-" + std::to_string(::getpid());  // see store_temporary_owner
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return os_error_text(errno);
-  const bool written = write_all(fd, text) && ::fsync(fd) == 0;
-  const int write_errno = errno;
-  ::close(fd);
-  if (!written) {
-    fs::remove(temp, ec);
-    return os_error_text(write_errno);
+  temp += ".tmp-" + std::to_string(files::current_process_id());  // see store_temporary_owner
+  int error = 0;
+  {
+    files::FileWriter writer(temp, /*exclusive=*/false, /*owner_only=*/true);
+    if (writer.open_error() != 0) return files::os_error_text(writer.open_error());
+    error = writer.write(text.data(), text.size());
+    if (error == 0) error = writer.flush_and_close();
   }
-  if (::rename(temp.c_str(), file_.c_str()) != 0) {
-    const int rename_errno = errno;
+  if (error == 0) error = files::replace_file(temp, file_);
+  if (error != 0) {
     fs::remove(temp, ec);
-    return os_error_text(rename_errno);
+    return files::os_error_text(error);
   }
   // Make the rename itself durable.
-  if (const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  files::sync_directory(file_.parent_path());
   return std::nullopt;
 }
 
 bool is_safe_store_name(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return false;
-  const fs::path path(name);
+  const fs::path path = files::path_from_utf8(name);
   if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
   for (const fs::path& part : path)
-    if (part == ".." || part == "." || part.empty()) return false;
+    if (part == ".." || part == "." || part.empty() || !files::is_plain_file_name(files::path_to_utf8(part)))
+      return false;
   return path.extension() == kStoreExtension && path.stem() != "";
 }
 
@@ -176,7 +162,7 @@ std::shared_ptr<JsonStore> StoreRegistry::open(const std::string& name) {
   if (!data_dir_) throw std::runtime_error("unknown path");
   std::lock_guard lock(mutex_);
   if (auto it = stores_.find(name); it != stores_.end()) return it->second;
-  auto store = std::make_shared<JsonStore>(*data_dir_ / name);
+  auto store = std::make_shared<JsonStore>(*data_dir_ / files::path_from_utf8(name));
   if (auto error = store->load()) throw std::runtime_error(*error);
   stores_.emplace(name, store);
   return store;

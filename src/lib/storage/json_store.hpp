@@ -81,8 +81,8 @@ class StoreRegistry {
   std::unique_ptr<WorkerPool> writer_;
 };
 
-/// Whether a store name stays inside the data directory (relative, no "..", no NUL)
-/// and names a store file.
+/// Whether a store name stays inside the data directory (relative, no "..", no NUL,
+/// every part a plain file name to the system) and names a store file.
 bool is_safe_store_name(const std::string& name);
 
 /// Whether a file name (one path component) is a store's: a store file "*.json", its

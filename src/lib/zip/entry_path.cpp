@@ -1,5 +1,6 @@
 #include "entry_path.hpp"
 
+#include "files/file_system.hpp"
 #include "sonvale/zip/unpack.hpp"
 
 namespace sonvale::zip {
@@ -29,6 +30,7 @@ bool is_safe_entry_name(std::string_view name) {
 
     long depth = 0;
     bool climbs_out = false;
+    bool names_other_than_a_file = false;
     for_each_component(name, [&](std::string_view component) {
         if (component == ".") return;
         if (component == "..") {
@@ -36,9 +38,11 @@ bool is_safe_entry_name(std::string_view name) {
             --depth;
             return;
         }
+        // A device, a stream or a name the system would change (Windows) is not the file it says.
+        if (!files::is_plain_file_name(component)) names_other_than_a_file = true;
         ++depth;
     });
-    return !climbs_out;
+    return !climbs_out && !names_other_than_a_file;
 }
 
 std::vector<std::string> entry_path_components(std::string_view name) {

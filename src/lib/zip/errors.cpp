@@ -1,12 +1,11 @@
 #include "errors.hpp"
 
-#include <system_error>
+#include "files/file_system.hpp"
 
 namespace sonvale::zip {
 
-Error os_error(int errno_value) {
-    return Error(Error::Kind::file_system,
-                 std::system_category().message(errno_value) + " (os error " + std::to_string(errno_value) + ")");
-}
+Error os_error(int error_number) { return Error(Error::Kind::file_system, files::os_error_text(error_number)); }
+
+Error os_error(const std::error_code& error) { return Error(Error::Kind::file_system, files::os_error_text(error)); }
 
 }  // namespace sonvale::zip

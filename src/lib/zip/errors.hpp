@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "sonvale/zip/archive.hpp"
 
@@ -27,7 +28,9 @@ inline Error checksum_mismatch() {
     return Error(Error::Kind::checksum, "Invalid checksum");
 }
 
-// The operating system's message for errno_value followed by " (os error N)".
-Error os_error(int errno_value);
+// The operating system's message for an error number (files::last_os_error()'s kind)
+// or a std::filesystem error, followed by " (os error N)".
+Error os_error(int error_number);
+Error os_error(const std::error_code& error);
 
 }  // namespace sonvale::zip

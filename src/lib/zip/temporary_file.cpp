@@ -1,9 +1,5 @@
 #include "temporary_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <random>
@@ -11,6 +7,7 @@
 #include <string_view>
 
 #include "errors.hpp"
+#include "files/file_system.hpp"
 #include "sonvale/zip/unpack.hpp"
 
 namespace sonvale::zip {
@@ -25,7 +22,7 @@ std::string random_name() {
     std::random_device source;
     const std::uint64_t value = (std::uint64_t{source()} << 32) | source();
     char middle[48];
-    std::snprintf(middle, sizeof middle, "%ld-%016llx", static_cast<long>(::getpid()),
+    std::snprintf(middle, sizeof middle, "%ld-%016llx", files::current_process_id(),
                   static_cast<unsigned long long>(value));
     return std::string(kPrefix) + middle + std::string(kSuffix);
 }
@@ -48,47 +45,37 @@ std::optional<long> unpack_leftover_owner(std::string_view name) {
 }
 
 TemporaryFile::TemporaryFile(const std::filesystem::path& directory) {
+    int error = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
         path_ = directory / random_name();
-        // O_EXCL with O_NOFOLLOW: never open something that already stands there.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ >= 0) return;
-        if (errno != EEXIST) break;
+        // Exclusive, links not followed: never open something that already stands there.
+        file_ = std::make_unique<files::FileWriter>(path_, /*exclusive=*/true, /*owner_only=*/false);
+        error = file_->open_error();
+        if (error == 0) return;
+        if (error != files::kErrorAlreadyExists) break;
     }
-    const int error = errno;
+    file_.reset();
     path_.clear();
     throw os_error(error);
 }
 
 TemporaryFile::~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !path_.empty()) ::unlink(path_.c_str());
+    file_.reset();
+    std::error_code ignored;
+    if (!committed_ && !path_.empty()) std::filesystem::remove(path_, ignored);
 }
 
 void TemporaryFile::write(const std::byte* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw os_error(errno);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    if (const int error = file_->write(data, size)) throw os_error(error);
 }
 
 void TemporaryFile::commit(const std::filesystem::path& target) {
-    const int fd = fd_;
-    fd_ = -1;
     // On disk before the rename: after a power cut the name never holds a file whose
-    // bytes did not make it.
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw os_error(error);
-    }
-    if (::close(fd) != 0) throw os_error(errno);  // delayed write errors show up here
-    if (::rename(path_.c_str(), target.c_str()) != 0) throw os_error(errno);
+    // bytes did not make it. Delayed write errors show up as the file closes.
+    const int error = file_->flush_and_close();
+    file_.reset();
+    if (error != 0) throw os_error(error);
+    if (const int rename_error = files::replace_file(path_, target)) throw os_error(rename_error);
     committed_ = true;
 }
 

@@ -4,6 +4,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+
+namespace sonvale::files {
+class FileWriter;
+}
 
 namespace sonvale::zip {
 
@@ -24,7 +29,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    int fd_ = -1;
+    std::unique_ptr<files::FileWriter> file_;
     bool committed_ = false;
 };
 

@@ -1,11 +1,5 @@
 // Unpacking an archive into the data directory, entry by entry.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <set>
 #include <string>
 #include <system_error>
@@ -13,6 +7,7 @@
 
 #include "entry_path.hpp"
 #include "errors.hpp"
+#include "files/file_system.hpp"
 #include "sonvale/zip/unpack.hpp"
 #include "temporary_file.hpp"
 #include "unpack_limits.hpp"
@@ -28,20 +23,9 @@ Error unsafe_path() { return Error(Error::Kind::unsafe_path, "压缩包路径非
 
 fs::path real_path(const fs::path& path) {
     std::error_code error;
-    fs::path resolved = fs::canonical(path, error);
-    if (error) throw os_error(error.value());
+    fs::path resolved = files::real_path(path, error);
+    if (error) throw os_error(error);
     return resolved;
-}
-
-// Free bytes for an unprivileged writer on the file system that holds path, or
-// on that of its nearest existing parent while path does not exist yet.
-std::optional<std::uint64_t> free_space_for(fs::path path) {
-    struct statvfs info {};
-    for (;;) {
-        if (::statvfs(path.c_str(), &info) == 0) return std::uint64_t{info.f_bavail} * info.f_frsize;
-        if (errno != ENOENT || !path.has_relative_path()) return std::nullopt;
-        path = path.parent_path();
-    }
 }
 
 // Both paths are canonical, so a component-wise prefix test is exact.
@@ -56,22 +40,25 @@ fs::path make_directories_within(const fs::path& root, const std::vector<std::st
     fs::path current = root;
     for (std::size_t i = 0; i < components.size(); ++i) {
         const bool last = i + 1 == components.size();
-        const fs::path next = current / components[i];
-        struct stat info {};
-        if (::lstat(next.c_str(), &info) != 0) {
-            if (errno != ENOENT) throw os_error(errno);
-            if (::mkdir(next.c_str(), 0777) != 0 && errno != EEXIST) throw os_error(errno);
-            if (::lstat(next.c_str(), &info) != 0) throw os_error(errno);
+        const fs::path next = current / files::path_from_utf8(components[i]);
+        std::error_code error;
+        fs::file_status status = fs::symlink_status(next, error);
+        if (status.type() == fs::file_type::not_found) {
+            // Made here, or by someone else in the meantime: either way a folder now.
+            fs::create_directory(next, error);
+            if (error) throw os_error(error);
+            status = fs::symlink_status(next, error);
         }
-        if (S_ISLNK(info.st_mode)) {
+        if (error) throw os_error(error);
+        if (files::is_link(next)) {
             const fs::path target = real_path(next);
             if (!is_within(target, root)) throw unsafe_path();
-            if (!fs::is_directory(target)) throw os_error(last ? EEXIST : ENOTDIR);
+            if (!fs::is_directory(target)) throw os_error(last ? files::kErrorAlreadyExists : files::kErrorNotADirectory);
             current = target;
-        } else if (S_ISDIR(info.st_mode)) {
+        } else if (fs::is_directory(status)) {
             current = next;
         } else {
-            throw os_error(last ? EEXIST : ENOTDIR);
+            throw os_error(last ? files::kErrorAlreadyExists : files::kErrorNotADirectory);
         }
     }
     return current;
@@ -79,9 +66,11 @@ fs::path make_directories_within(const fs::path& root, const std::vector<std::st
 
 void write_entry_file(const fs::path& directory, const std::string& leaf, EntryReader& reader,
                       std::vector<std::byte>& buffer) {
-    const fs::path target = directory / leaf;
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw os_error(EISDIR);
+    const fs::path target = directory / files::path_from_utf8(leaf);
+    // A link stands in no folder's place: it is replaced, never followed.
+    std::error_code ignored;
+    if (!files::is_link(target) && fs::is_directory(fs::symlink_status(target, ignored)))
+        throw os_error(files::kErrorIsADirectory);
 
     TemporaryFile file(directory);
     while (const std::size_t count = reader.read(buffer.data(), buffer.size())) file.write(buffer.data(), count);
@@ -92,12 +81,7 @@ void write_entry_file(const fs::path& directory, const std::string& leaf, EntryR
 // Makes the renames into these directories durable.
 void sync_directories(std::set<fs::path>& directories) {
     for (const fs::path& directory : directories) {
-        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) throw os_error(errno);
-        const int result = ::fsync(fd);
-        const int error = errno;
-        ::close(fd);
-        if (result != 0) throw os_error(error);
+        if (const int error = files::sync_directory(directory)) throw os_error(error);
     }
     directories.clear();
 }
@@ -136,7 +120,7 @@ private:
             make_directories_within(root_, components);
             return true;
         }
-        if (components.empty()) throw os_error(EISDIR);  // the name denotes the data directory itself
+        if (components.empty()) throw os_error(files::kErrorIsADirectory);  // the name denotes the data directory itself
         if (defer_marker && !options_.write_last.empty() && joined(components) == options_.write_last) return false;
 
         const std::string leaf = std::move(components.back());
@@ -159,11 +143,11 @@ private:
 void unpack_archive(std::span<const std::byte> archive_bytes, const fs::path& data_dir, const UnpackOptions& options) {
     const Archive archive(archive_bytes);
     // Refusals that concern the archive as a whole come before anything is written.
-    check_unpack_limits(archive, options, free_space_for(data_dir));
+    check_unpack_limits(archive, options, files::free_space_for(data_dir));
 
     std::error_code error;
     fs::create_directories(data_dir, error);
-    if (error) throw os_error(error.value());
+    if (error) throw os_error(error);
     const fs::path root = real_path(data_dir);
     Unpacker(archive, root, options).run();
 }

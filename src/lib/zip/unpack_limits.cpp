@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "entry_path.hpp"
+#include "files/file_system.hpp"
 #include "sonvale/zip/size_text.hpp"
 
 namespace sonvale::zip {
@@ -29,8 +30,9 @@ bool names_reserved_path(const Archive& archive, const UnpackOptions& options) {
     if (!options.is_reserved) return false;
     for (const Entry& entry : archive.entries()) {
         if (!is_safe_entry_name(entry.name)) continue;
-        const std::vector<std::string> components = entry_path_components(entry.name);
-        if (std::any_of(components.begin(), components.end(), options.is_reserved)) return true;
+        // Compared as the system compares names: "STORE.JSON" is "store.json" on Windows.
+        for (const std::string& component : entry_path_components(entry.name))
+            if (options.is_reserved(files::file_name_key(component))) return true;
     }
     return false;
 }

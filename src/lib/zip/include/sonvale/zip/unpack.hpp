@@ -15,8 +15,10 @@
 namespace sonvale::zip {
 
 // Whether an entry name may be unpacked: no NUL, no drive or network prefix,
-// no leading separator ("/" or "\"), and no ".." that would climb above the
-// top folder when the components are read from left to right.
+// no leading separator ("/" or "\"), no ".." that would climb above the
+// top folder when the components are read from left to right, and no
+// component that the system takes for something other than a file of that
+// name (files::is_plain_file_name: devices, streams, trailing dots on Windows).
 bool is_safe_entry_name(std::string_view name);
 
 struct UnpackOptions {
@@ -27,7 +29,8 @@ struct UnpackOptions {
     std::uint64_t free_space_margin = std::uint64_t{64} << 20;
     // A path component that no entry may name or pass through (files of the
     // data directory that are not the archive's to replace); an archive with
-    // such an entry is refused as an unsafe path.
+    // such an entry is refused as an unsafe path. Components are given in the
+    // form in which the system compares names (lower case on Windows).
     std::function<bool(std::string_view component)> is_reserved;
     // The entry written after all others, as its components joined by "/"
     // (a marker that says the rest is complete); empty for none.

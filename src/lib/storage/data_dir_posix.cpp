@@ -1,6 +1,6 @@
-#include "storage/data_dir.hpp"
-
 #include <cstdlib>
+
+#include "storage/data_dir.hpp"
 
 namespace sonvale {
 
