@@ -28,6 +28,9 @@ class Win32MenuView {
   /// when the menu was dismissed.
   std::optional<std::string> open(HWND owner, POINT where);
 
+  /// The menu as shown now.
+  HMENU handle() const { return menu_; }
+
  private:
   struct Place {
     HMENU parent;
