@@ -20,7 +20,7 @@ TEST(MediaKeys, MediaCommandsReachThePublishedPlayerOnly) {
     int app_command;
     bool handled;
   } cases[] = {{APPCOMMAND_MEDIA_PLAY_PAUSE, true}, {APPCOMMAND_MEDIA_PLAY, true},     {APPCOMMAND_MEDIA_PAUSE, true},
-               {APPCOMMAND_MEDIA_STOP, true},       {APPCOMMAND_VOLUME_UP, false},     {APPCOMMAND_BROWSER_BACK, false}};
+               {APPCOMMAND_MEDIA_STOP, true},       {APPCOMMAND_VOLUME_UP, false},     {APPCOMMAND_BROWSER_BACKWARD, false}};
   for (const auto& c : cases) EXPECT_EQ(keys->handle(c.app_command), c.handled) << c.app_command;
   EXPECT_EQ(received, (std::vector<MediaCommand>{MediaCommand::PlayPause, MediaCommand::Play, MediaCommand::Pause,
                                                  MediaCommand::Stop}));

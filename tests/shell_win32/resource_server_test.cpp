@@ -71,7 +71,7 @@ class ResourceServerTest : public ::testing::Test {
   std::vector<unsigned char> page = compress("<html>home</html>");
   std::vector<EmbeddedFile> table{{"index.html", page}};
   DocumentServer document{table, [](const std::string&) {}};
-  testing::TempDir dir_;
+  sonvale::testing::TempDir dir_;
   std::filesystem::path data_ = dir_.path() / "data";
   ResourceServer server{document, [this] { return std::optional(data_); }};
 };

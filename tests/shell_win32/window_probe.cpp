@@ -69,7 +69,7 @@ int dialog(const char* title) {
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     wchar_t type[32] = {};
     GetClassNameW(child, type, 32);
-    if (lstrcmpiW(type, L"Static") == 0 && GetWindowTextLengthW(child) > message.size()) message = text_of(child);
+    if (lstrcmpiW(type, L"Static") == 0 && static_cast<std::size_t>(GetWindowTextLengthW(child)) > message.size()) message = text_of(child);
   }
   std::printf("{\"dialog\":true,\"text\":%s}\n", json_text(message).c_str());
   std::fflush(stdout);
