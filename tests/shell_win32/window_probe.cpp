@@ -7,6 +7,7 @@
 //   window_probe appcommand CLASS N  sends WM_APPCOMMAND N (APPCOMMAND_*) to that window
 //   window_probe close CLASS         asks that window to close (WM_CLOSE)
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +16,6 @@
 namespace {
 
 constexpr DWORD kWaitMs = 30000;
-
-std::wstring widen(const char* text) {
-  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), static_cast<int>(wide.size()));
-  wide.pop_back();
-  return wide;
-}
 
 // As a JSON string: UTF-8, with quotes, backslashes and control characters escaped.
 std::string json_text(const std::wstring& text) {
@@ -58,8 +52,8 @@ HWND wait_for(const wchar_t* type, const wchar_t* title) {
   }
 }
 
-int dialog(const char* title) {
-  HWND box = wait_for(L"#32770", widen(title).c_str());
+int dialog(const std::wstring& title) {
+  HWND box = wait_for(L"#32770", title.c_str());
   if (!box) {
     std::puts("{\"dialog\":false}");
     return 1;
@@ -77,15 +71,15 @@ int dialog(const char* title) {
   return 0;
 }
 
-int window(const char* type) {
-  HWND found = FindWindowW(widen(type).c_str(), nullptr);
+int window(const std::wstring& type) {
+  HWND found = FindWindowW(type.c_str(), nullptr);
   std::printf("{\"exists\":%s,\"visible\":%s,\"minimised\":%s}\n", found ? "true" : "false",
               found && IsWindowVisible(found) ? "true" : "false", found && IsIconic(found) ? "true" : "false");
   return 0;
 }
 
-int send_to(const char* type, UINT message, WPARAM wparam, LPARAM lparam) {
-  HWND found = FindWindowW(widen(type).c_str(), nullptr);
+int send_to(const std::wstring& type, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND found = FindWindowW(type.c_str(), nullptr);
   if (!found) {
     std::puts("{\"sent\":false}");
     return 1;
@@ -97,15 +91,18 @@ int send_to(const char* type, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::string verb = argc > 1 ? argv[1] : "";
-  if (verb == "dialog" && argc == 3) return dialog(argv[2]);
-  if (verb == "window" && argc == 3) return window(argv[2]);
-  if (verb == "appcommand" && argc == 4) {
-    HWND found = FindWindowW(widen(argv[2]).c_str(), nullptr);
-    return send_to(argv[2], WM_APPCOMMAND, reinterpret_cast<WPARAM>(found), MAKELPARAM(0, std::atoi(argv[3])));
+int main() {
+  // The arguments as the system has them: the C library's would be in the ANSI code page.
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  const std::wstring verb = argc > 1 ? argv[1] : L"";
+  if (verb == L"dialog" && argc == 3) return dialog(argv[2]);
+  if (verb == L"window" && argc == 3) return window(argv[2]);
+  if (verb == L"appcommand" && argc == 4) {
+    HWND found = FindWindowW(argv[2], nullptr);
+    return send_to(argv[2], WM_APPCOMMAND, reinterpret_cast<WPARAM>(found), MAKELPARAM(0, _wtoi(argv[3])));
   }
-  if (verb == "close" && argc == 3) return send_to(argv[2], WM_CLOSE, 0, 0);
+  if (verb == L"close" && argc == 3) return send_to(argv[2], WM_CLOSE, 0, 0);
   std::fputs("usage: window_probe dialog TITLE | window CLASS | appcommand CLASS N | close CLASS\n", stderr);
   return 2;
 }

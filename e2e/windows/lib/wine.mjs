@@ -22,6 +22,15 @@ export const ROAMING = join(USER_DIR, 'AppData', 'Roaming');
 export const LOCAL = join(USER_DIR, 'AppData', 'Local');
 export const DATA_DIR = join(ROAMING, APP_ID);
 
+// Wine's own processes that a program starts (its desktop, its services) inherit the
+// program's standard streams and outlive it: once the program ends, its pipes are let go
+// of here, or they would hold the test process open.
+function release(child) {
+  setTimeout(() => {
+    for (const stream of [child.stdin, child.stdout, child.stderr]) stream?.destroy();
+  }, 200);
+}
+
 /** Runs a Windows program to its end; resolves with its exit code and output. */
 export function runWine(args, { env = {}, timeout = 60_000 } = {}) {
   return new Promise((resolve, reject) => {
@@ -36,6 +45,7 @@ export function runWine(args, { env = {}, timeout = 60_000 } = {}) {
     }, timeout);
     child.on('exit', (code) => {
       clearTimeout(timer);
+      release(child);
       resolve({ code, stdout, stderr });
     });
   });
@@ -65,7 +75,12 @@ export function startProgram({ args = [], standin = true, program = PROGRAM } = 
     }
     messages.push(message);
   });
-  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  const exited = new Promise((resolve) =>
+    child.on('exit', (code) => {
+      release(child);
+      resolve(code);
+    }),
+  );
   return {
     child,
     exited,
