@@ -52,18 +52,27 @@ HWND wait_for(const wchar_t* type, const wchar_t* title) {
   }
 }
 
-int dialog(const std::wstring& title) {
-  HWND box = wait_for(L"#32770", title.c_str());
-  if (!box) {
-    std::puts("{\"dialog\":false}");
-    return 1;
-  }
-  // The message is the dialog's static text; its buttons are the other children.
+// The dialog's message: its longest static text (its buttons are the other children).
+std::wstring message_of(HWND box) {
   std::wstring message;
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     wchar_t type[32] = {};
     GetClassNameW(child, type, 32);
-    if (lstrcmpiW(type, L"Static") == 0 && static_cast<std::size_t>(GetWindowTextLengthW(child)) > message.size()) message = text_of(child);
+    if (lstrcmpiW(type, L"Static") == 0 && static_cast<std::size_t>(GetWindowTextLengthW(child)) > message.size())
+      message = text_of(child);
+  }
+  return message;
+}
+
+int dialog(const std::wstring& title) {
+  const DWORD start = GetTickCount();
+  HWND box = wait_for(L"#32770", title.c_str());
+  // A dialog just made gets its text a moment later.
+  std::wstring message;
+  while (box && (message = message_of(box)).empty() && GetTickCount() - start < kWaitMs) Sleep(100);
+  if (!box || message.empty()) {
+    std::puts("{\"dialog\":false}");
+    return 1;
   }
   std::printf("{\"dialog\":true,\"text\":%s}\n", json_text(message).c_str());
   std::fflush(stdout);
