@@ -11,6 +11,9 @@ set(CMAKE_C_COMPILER ${mingw_triplet}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw_triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw_triplet}-windres)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Debian's zlib for mingw comes as a DLL too, which FindZLIB would take by its full path
+# despite -static: Windows has no zlib1.dll (Wine has one of its own, which hides this).
+set(ZLIB_USE_STATIC_LIBS ON)
 # Static libraries only: an import library (.dll.a) would need its DLL beside the program.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 

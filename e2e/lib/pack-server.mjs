@@ -15,7 +15,7 @@ export const PACK_DIR = process.env.SONVALE_PACK_DIR ?? join(REPO, 'build', 'tes
 
 /** The pack address compiled into the program, e.g. https://127.0.0.1:47832/sounds.zip. */
 export function compiledPackUrl(binary = APP_BINARY) {
-  const match = readFileSync(binary).toString('latin1').match(/https:\/\/127\.0\.0\.1:(\d+)\/sounds\.zip/);
+  const match = readFileSync(binary).toString('latin1').match(/https:\/\/(?:127\.0\.0\.1|localhost):(\d+)\/sounds\.zip/);
   if (!match) {
     throw new Error(`${binary} does not fetch its sound pack from loopback; build it with scripts/build test`);
   }
@@ -61,6 +61,7 @@ async function listenWhenFree(server, port, timeout = 180_000) {
  *   {dropAfter: bytes}                 the pack's head and that many bytes, then the connection is cut
  *   {endless: true}                    zeros without end, no length announced, until the client hangs up
  *   {body: buffer}                     these bytes instead of the pack
+ *   {redirect: url}                    a redirect (302) to that address
  * and can be changed later with `behave`.
  */
 export async function startPackServer(behaviour = { serve: true, bytesPerSecond: 1 << 20 }, binary = APP_BINARY) {
@@ -78,6 +79,10 @@ export async function startPackServer(behaviour = { serve: true, bytesPerSecond:
       const now = current;
       if (request.url !== '/sounds.zip') {
         response.writeHead(404, { 'Content-Length': 0 }).end();
+        return;
+      }
+      if (now.redirect) {
+        response.writeHead(302, { Location: now.redirect, 'Content-Length': 0 }).end();
         return;
       }
       if (now.status) {

@@ -4,8 +4,8 @@
 Owns _NET_SYSTEM_TRAY_S<screen>, announces itself, and prints one JSON line per event:
 {"ready": true} once it manages the tray, {"dock": WINDOW_ID} for every icon that asks
 to be docked. Each such icon is embedded as a tray does it: reparented into a small window
-of the tray's and told so (XEMBED_EMBEDDED_NOTIFY), so the program can see that a tray
-holds its icon. A line "shown" on
+of the tray's, shown when its _XEMBED_INFO asks for it, and told so
+(XEMBED_EMBEDDED_NOTIFY), so the program can see that a tray holds its icon. A line "shown" on
 standard input is answered with {"shown": true | false}: whether any docked icon window
 still exists with the XEMBED_MAPPED flag set in its _XEMBED_INFO, by which an XEmbed
 client says it wants to be shown (toolkits may replace an icon's window, so every
@@ -35,6 +35,10 @@ def embed(d, window_id):
     socket.map()
     icon = d.create_resource_object("window", window_id)
     icon.reparent(socket, 0, 0)
+    # As a tray does, the embedded window is shown when it asks to be (Wine's icons wait
+    # for it; toolkits that map their icon themselves are unaffected).
+    if wants_showing(d, window_id):
+        icon.map()
     xembed = d.intern_atom("_XEMBED")
     notify = protocol.event.ClientMessage(window=icon, client_type=xembed,
                                           data=(32, [X.CurrentTime, XEMBED_EMBEDDED_NOTIFY, 0, socket.id, 0]))

@@ -1,0 +1,92 @@
+// The shell's platform parts with the page's stand-in in place of the web view: the
+// window, the tray icon docked in an X11 tray and its menu, the hand-over of a later
+// start, the media keys, and the data folder in the roaming folder.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { DATA_DIR, PROGRAM, WINDOW_CLASS, probe, runWine, sleep, startProgram, waitFor, xdotool } from './lib/wine.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+
+// The stand-in XEmbed tray of the Linux tests: one JSON line per event.
+function startTray() {
+  const child = spawn('/usr/bin/python3', [join(here, '..', 'tools', 'xembed_tray.py')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const events = [];
+  createInterface({ input: child.stdout }).on('line', (line) => events.push(JSON.parse(line)));
+  return { child, events };
+}
+
+const shownWindow = async () => (await probe('window', WINDOW_CLASS)).visible;
+const hiddenWindow = async () => !(await probe('window', WINDOW_CLASS)).visible;
+const isPlayEvent = (value) => (m) => m.kind === 'event' && m.event === 'tray://set_playing' && m.payload === value;
+
+let tray;
+let program;
+let icon;
+
+before(async () => {
+  tray = startTray();
+  await waitFor(() => tray.events.some((e) => e.ready), { what: 'the stand-in tray' });
+  program = startProgram();
+  await program.nextMessage((m) => m.standin === 'document', { timeout: 30_000, what: 'the document load' });
+  icon = (await waitFor(() => tray.events.find((e) => e.dock), { what: 'the tray icon docking' })).dock;
+});
+
+after(async () => {
+  if (program && program.child.exitCode === null) program.child.kill('SIGKILL');
+  tray?.child.stdin.end();
+});
+
+test('the window opens and the page channel carries events both ways', async () => {
+  assert.equal(await waitFor(shownWindow, { what: 'the window' }), true);
+  program.send({ kind: 'emit', event: 'test://ping', payload: '雨声' });
+  const pong = await program.nextMessage((m) => m.event === 'test://pong');
+  assert.equal(pong.payload, '雨声');
+});
+
+test('closing hides the window while the tray holds the icon; a left click brings it back', async () => {
+  await probe('close', WINDOW_CLASS);
+  await waitFor(hiddenWindow, { what: 'the window hiding' });
+  xdotool('mousemove', '--window', String(icon), '6', '6', 'click', '1');
+  await waitFor(shownWindow, { what: 'the window after a left click' });
+});
+
+test('a later start hands over and exits 0: --show-window shows the window, --play-pause plays', async () => {
+  await probe('close', WINDOW_CLASS);
+  await waitFor(hiddenWindow, { what: 'the window hiding' });
+  const env = { SONVALE_PAGE_STANDIN: 'stdio' };
+  assert.equal((await runWine([PROGRAM, '--show-window'], { env })).code, 0);
+  await waitFor(shownWindow, { what: 'the window after a later start' });
+
+  assert.equal((await runWine([PROGRAM, '--play-pause'], { env })).code, 0);
+  await program.nextMessage(isPlayEvent(true), { what: 'play from the later start' });
+});
+
+test('the play/pause media key reaches the player while the window has it', async () => {
+  program.send({ kind: 'emit', event: 'ui://mix_empty', payload: false });
+  program.send({ kind: 'emit', event: 'ui://playing', payload: true });
+  await sleep(500);
+  const sent = await probe('appcommand', WINDOW_CLASS, String(APPCOMMAND_MEDIA_PLAY_PAUSE));
+  assert.equal(sent.result, 1, 'the window takes the command');
+  await program.nextMessage(isPlayEvent(false), { what: 'pause from the media key' });
+});
+
+test('the tray menu answers: its last item ends the program, which writes its store', async () => {
+  program.send({ kind: 'facility', id: 1, op: 'store.load', args: { name: 'sonvale.v1.json' } });
+  program.send({ kind: 'facility', id: 2, op: 'store.set', args: { name: 'sonvale.v1.json', key: 'volume', value: 0.4 } });
+  await program.nextMessage((m) => m.kind === 'reply' && m.id === 2 && m.ok);
+
+  xdotool('mousemove', '--window', String(icon), '6', '6', 'click', '3');
+  await sleep(1000);
+  xdotool('key', 'Up', 'Return');
+  assert.equal(await program.exited, 0);
+  const store = join(DATA_DIR, 'sonvale.v1.json');
+  assert.ok(existsSync(store), 'the store is in the roaming folder');
+  assert.equal(JSON.parse(readFileSync(store, 'utf8')).volume, 0.4);
+});

@@ -1,0 +1,90 @@
+; The per-user installer of Sonvale for Windows, built on Linux with NSIS (makensis):
+;   makensis -DVERSION=0.1.0 -DPROGRAM_DIR=<folder of sonvale.exe> -DOUT_FILE=<setup.exe> sonvale.nsi
+; It needs no administrator rights: the program goes to the user's own programs folder,
+; with a Start-menu entry and an uninstaller listed under the user's installed apps. The
+; uninstaller leaves the user's data folder (presets, sound library) where it is.
+Unicode true
+Target amd64-unicode
+RequestExecutionLevel user
+SetCompressor /SOLID lzma
+
+!define APP_ID "org.sonvale.Sonvale"
+!define APP_NAME "Sonvale 环境音"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
+; The main window's class: a running program has one, hidden or not.
+!define WINDOW_CLASS "Sonvale.MainWindow"
+
+Name "${APP_NAME}"
+OutFile "${OUT_FILE}"
+InstallDir "$LOCALAPPDATA\Programs\Sonvale"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+Icon "${ICON_FILE}"
+UninstallIcon "${ICON_FILE}"
+ManifestDPIAware true
+ManifestSupportedOS Win10
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=2052 "ProductName" "Sonvale"
+VIAddVersionKey /LANG=2052 "FileDescription" "${APP_NAME} 安装程序"
+VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=2052 "CompanyName" "Sonvale"
+VIAddVersionKey /LANG=2052 "LegalCopyright" "Sonvale developers"
+
+!include MUI2.nsh
+!define MUI_ICON "${ICON_FILE}"
+!define MUI_UNICON "${ICON_FILE}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\sonvale.exe"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+; Files in use cannot be replaced or removed: the running program is asked to end first.
+!macro REFUSE_WHILE_RUNNING
+  FindWindow $0 "${WINDOW_CLASS}"
+  StrCmp $0 0 +3
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Sonvale 正在运行。请先从托盘图标的菜单中选择“退出”，然后再试。" /SD IDOK
+    Abort
+!macroend
+
+Function .onInit
+  !insertmacro REFUSE_WHILE_RUNNING
+FunctionEnd
+
+Function un.onInit
+  !insertmacro REFUSE_WHILE_RUNNING
+FunctionEnd
+
+Section
+  SetOutPath "$INSTDIR"
+  File "${PROGRAM_DIR}\sonvale.exe"
+  File "${PROGRAM_DIR}\WebView2Loader.dll"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\Sonvale.lnk" "$INSTDIR\sonvale.exe" "" "$INSTDIR\sonvale.exe" 0 SW_SHOWNORMAL "" "${APP_NAME}"
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\sonvale.exe,0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Sonvale"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  Delete "$INSTDIR\sonvale.exe"
+  Delete "$INSTDIR\WebView2Loader.dll"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\Sonvale.lnk"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; The web engine's caches are the program's, kept on this machine only: they go too.
+  ; The data folder in the roaming folder ($APPDATA\${APP_ID}) is the user's and stays.
+  RMDir /r "$LOCALAPPDATA\${APP_ID}\WebView2"
+  RMDir "$LOCALAPPDATA\${APP_ID}"
+SectionEnd

@@ -1,0 +1,60 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "shell.hpp"
+
+namespace sonvale::win32 {
+
+/// The program's top-level window: a system frame whose title bar follows the system's
+/// light or dark setting, sized in logical pixels for the monitor's scale. Visibility
+/// and the minimised state are kept in atomics updated on the event loop, so any thread
+/// can ask without touching the window.
+class MainWindow final : public Window {
+ public:
+  struct Handlers {
+    std::function<bool(WindowEvent)> on_event;  // true cancels a close
+    /// The client area changed size, or the window was shown, hidden or minimised.
+    std::function<void(RECT client, bool in_sight)> on_layout;
+    /// The window took the keyboard focus: it belongs to its content.
+    std::function<void()> on_focus;
+    /// A WM_APPCOMMAND command (APPCOMMAND_*); true when it was handled.
+    std::function<bool(int command)> on_app_command;
+  };
+
+  /// `icon_resource` names the executable's icon group that the window shows.
+  MainWindow(const std::string& title, int width, int height, bool resizable, int icon_resource, Handlers handlers);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND handle() const { return window_; }
+
+  std::optional<bool> is_visible() const override { return visible_.load(); }
+  std::optional<bool> is_minimised() const override { return minimised_.load(); }
+  void show() override;
+  void hide() override;
+  void unminimise() override;
+  void minimise() override;
+  void focus() override;
+
+ private:
+  static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+  void emit(WindowEvent event) {
+    if (handlers_.on_event) handlers_.on_event(event);
+  }
+  void layout();
+  void apply_theme();
+
+  HWND window_ = nullptr;
+  Handlers handlers_;
+  std::atomic<bool> visible_{false};
+  std::atomic<bool> minimised_{false};
+  bool dark_ = false;  // main thread only
+};
+
+}  // namespace sonvale::win32

@@ -1,0 +1,115 @@
+#include "single_instance.hpp"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "main_thread.hpp"
+#include "wide_text.hpp"
+
+namespace sonvale::win32 {
+namespace {
+
+constexpr const wchar_t* kClassName = L"Sonvale.Instance";
+constexpr ULONG_PTR kRequestTag = 0x534F4E56;  // "SONV"
+constexpr const char* kShowWindow = "show-window";
+constexpr const char* kPlayPause = "play-pause";
+constexpr DWORD kHandOverWaitMs = 10000;
+
+// The mutex lives in the session's own namespace: another user's session has its own.
+std::wstring mutex_name(const std::string& app_id) { return L"Local\\" + widen(app_id) + L".instance"; }
+
+HWND find_receiver(const std::string& app_id) {
+  return FindWindowExW(HWND_MESSAGE, nullptr, kClassName, widen(app_id).c_str());
+}
+
+bool lock_is_held(const std::string& app_id) {
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, mutex_name(app_id).c_str());
+  if (!mutex) return false;
+  CloseHandle(mutex);
+  return true;
+}
+
+}  // namespace
+
+std::optional<AppRequest> requested_action(const std::vector<std::wstring>& arguments) {
+  std::optional<AppRequest> request;
+  for (const auto& argument : arguments) {
+    if (argument == L"--show-window") request = AppRequest::ShowWindow;
+    if (argument == L"--play-pause") request = AppRequest::TogglePlay;
+  }
+  return request;
+}
+
+std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& app_id) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, mutex_name(app_id).c_str());
+  if (!mutex) return nullptr;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    return nullptr;
+  }
+  return std::unique_ptr<InstanceLock>(new InstanceLock(app_id, mutex));
+}
+
+InstanceLock::~InstanceLock() {
+  stop_listening();
+  CloseHandle(static_cast<HANDLE>(mutex_));
+}
+
+void InstanceLock::stop_listening() {
+  if (window_) DestroyWindow(static_cast<HWND>(window_));
+  window_ = nullptr;
+}
+
+void InstanceLock::listen(std::function<void(AppRequest)> on_request) {
+  on_request_ = std::move(on_request);
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof type;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = kClassName;
+  type.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    auto* self = reinterpret_cast<InstanceLock*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && message == WM_COPYDATA) {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+      if (data->dwData != kRequestTag) return FALSE;
+      const std::string text(static_cast<const char*>(data->lpData), data->cbData);
+      std::optional<AppRequest> request;
+      if (text == kShowWindow) request = AppRequest::ShowWindow;
+      if (text == kPlayPause) request = AppRequest::TogglePlay;
+      if (!request) return FALSE;
+      // The later start waits for this answer: carry the request out after it.
+      post_to_main([self, request = *request] { self->on_request_(request); });
+      return TRUE;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  };
+  RegisterClassExW(&type);
+  HWND window = CreateWindowExW(0, kClassName, widen(app_id_).c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                type.hInstance, nullptr);
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  window_ = window;
+}
+
+std::optional<bool> hand_over(const std::string& app_id, AppRequest request) {
+  const std::string text = request == AppRequest::TogglePlay ? kPlayPause : kShowWindow;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (HWND receiver = find_receiver(app_id)) {
+      // The running program may bring its window to the front: this start has the
+      // user's attention, and passes it on.
+      DWORD process = 0;
+      GetWindowThreadProcessId(receiver, &process);
+      AllowSetForegroundWindow(process);
+      COPYDATASTRUCT data{kRequestTag, static_cast<DWORD>(text.size()), const_cast<char*>(text.data())};
+      DWORD_PTR answer = FALSE;
+      const bool sent = SendMessageTimeoutW(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                            SMTO_ABORTIFHUNG, kHandOverWaitMs, &answer) != 0;
+      return sent && answer == TRUE;
+    }
+    if (!lock_is_held(app_id)) return std::nullopt;
+    if (GetTickCount() - start > kHandOverWaitMs) return false;
+    Sleep(50);
+  }
+}
+
+}  // namespace sonvale::win32

@@ -1,0 +1,47 @@
+#pragma once
+// One running program per user session: a named mutex marks the first start, and a
+// later start hands what it was asked for to the first one's hidden window
+// (WM_COPYDATA), then exits with code 0.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell.hpp"
+
+namespace sonvale::win32 {
+
+/// What a start was asked for: "--show-window" or "--play-pause" (the Start menu's and
+/// the taskbar's actions); none for a plain start. The last of them counts.
+std::optional<AppRequest> requested_action(const std::vector<std::wstring>& arguments);
+
+/// The session's one instance, held by the first start until it ends.
+class InstanceLock {
+ public:
+  /// The lock, or null when another program of this user session holds it.
+  static std::unique_ptr<InstanceLock> acquire(const std::string& app_id);
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  /// From now on, requests of later starts reach `on_request` on the event loop.
+  void listen(std::function<void(AppRequest)> on_request);
+  /// Takes no more requests; a later start waits until the lock is let go (this
+  /// program ended) and then starts as the first.
+  void stop_listening();
+
+ private:
+  InstanceLock(std::string app_id, void* mutex) : app_id_(std::move(app_id)), mutex_(mutex) {}
+  std::string app_id_;
+  void* mutex_;
+  void* window_ = nullptr;
+  std::function<void(AppRequest)> on_request_;
+};
+
+/// In a later start: hands `request` to the running program. Waits while the first
+/// start is still getting ready; none when no program holds the lock any more (this
+/// start may then become the first), false when it holds it but never listened.
+std::optional<bool> hand_over(const std::string& app_id, AppRequest request);
+
+}  // namespace sonvale::win32

@@ -1,0 +1,117 @@
+// A Windows helper of the end-to-end tests under Wine: looks at the program's windows
+// from another process, as the system sees them, and acts on them. One JSON line out.
+//   window_probe dialog TITLE        waits for a dialog of that title, prints its text and
+//                                    presses its default button
+//   window_probe window CLASS        whether a top-level window of that class exists, is
+//                                    visible, is minimised
+//   window_probe appcommand CLASS N  sends WM_APPCOMMAND N (APPCOMMAND_*) to that window
+//   window_probe close CLASS         asks that window to close (WM_CLOSE)
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr DWORD kWaitMs = 30000;
+
+// As a JSON string: UTF-8, with quotes, backslashes and control characters escaped.
+std::string json_text(const std::wstring& text) {
+  std::string out = "\"";
+  for (wchar_t c : text) {
+    if (c == L'"' || c == L'\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      out += escape;
+    } else {
+      char bytes[8];
+      const int length = WideCharToMultiByte(CP_UTF8, 0, &c, 1, bytes, sizeof bytes, nullptr, nullptr);
+      out.append(bytes, static_cast<std::size_t>(length));
+    }
+  }
+  return out + "\"";
+}
+
+std::wstring text_of(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+HWND wait_for(const wchar_t* type, const wchar_t* title) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (HWND found = FindWindowW(type, title)) return found;
+    if (GetTickCount() - start > kWaitMs) return nullptr;
+    Sleep(100);
+  }
+}
+
+// The dialog's message: its longest static text (its buttons are the other children).
+std::wstring message_of(HWND box) {
+  std::wstring message;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t type[32] = {};
+    GetClassNameW(child, type, 32);
+    if (lstrcmpiW(type, L"Static") == 0 && static_cast<std::size_t>(GetWindowTextLengthW(child)) > message.size())
+      message = text_of(child);
+  }
+  return message;
+}
+
+int dialog(const std::wstring& title) {
+  const DWORD start = GetTickCount();
+  HWND box = wait_for(L"#32770", title.c_str());
+  // A dialog just made gets its text a moment later.
+  std::wstring message;
+  while (box && (message = message_of(box)).empty() && GetTickCount() - start < kWaitMs) Sleep(100);
+  if (!box || message.empty()) {
+    std::puts("{\"dialog\":false}");
+    return 1;
+  }
+  std::printf("{\"dialog\":true,\"text\":%s}\n", json_text(message).c_str());
+  std::fflush(stdout);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return 0;
+}
+
+int window(const std::wstring& type) {
+  HWND found = FindWindowW(type.c_str(), nullptr);
+  std::printf("{\"exists\":%s,\"visible\":%s,\"minimised\":%s}\n", found ? "true" : "false",
+              found && IsWindowVisible(found) ? "true" : "false", found && IsIconic(found) ? "true" : "false");
+  return 0;
+}
+
+int send_to(const std::wstring& type, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND found = FindWindowW(type.c_str(), nullptr);
+  if (!found) {
+    std::puts("{\"sent\":false}");
+    return 1;
+  }
+  const LRESULT result = SendMessageW(found, message, wparam, lparam);
+  std::printf("{\"sent\":true,\"result\":%lld}\n", static_cast<long long>(result));
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  // The arguments as the system has them: the C library's would be in the ANSI code page.
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  const std::wstring verb = argc > 1 ? argv[1] : L"";
+  if (verb == L"dialog" && argc == 3) return dialog(argv[2]);
+  if (verb == L"window" && argc == 3) return window(argv[2]);
+  if (verb == L"appcommand" && argc == 4) {
+    HWND found = FindWindowW(argv[2], nullptr);
+    return send_to(argv[2], WM_APPCOMMAND, reinterpret_cast<WPARAM>(found), MAKELPARAM(0, _wtoi(argv[3])));
+  }
+  if (verb == L"close" && argc == 3) return send_to(argv[2], WM_CLOSE, 0, 0);
+  std::fputs("usage: window_probe dialog TITLE | window CLASS | appcommand CLASS N | close CLASS\n", stderr);
+  return 2;
+}
