@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeWindow, findWindow } from '../lib/app.mjs';
-import { beginJourney, endJourney, stateOf } from '../lib/journey.mjs';
+import { beginJourney, endJourney, sleep, stateOf } from '../lib/journey.mjs';
 import { KEYS } from '../lib/window-page.mjs';
 import { SILENCE, db } from '../lib/sink-level.mjs';
 import { eventually } from '../tools/tray-desktop.mjs';
@@ -88,13 +88,15 @@ test('closing the window hides it; a click on the icon shows it again', async ()
 
 test('Ctrl+W closes the window as its close button does, from a text field too; Ctrl+Q quits as the tray’s 退出 does', async () => {
   const { page, tray, program } = journey;
-  await page.type('.sleepTimerInput', `${KEYS.control}w`);
+  // WebDriver answers keys that hide the window with "no such window": the window they went to is hidden.
+  await page.type('.sleepTimerInput', `${KEYS.control}w`).catch((error) => assert.match(error.message, /no such window/));
   await eventually(async () => findWindow()?.mapped === false, { what: 'the window to hide' });
   await tray.waitForLabel('显示窗口');
   assert.equal(await page.session.execute(`return document.querySelector('.sleepTimerInput').value;`), '60');
   await tray.activate();
   await eventually(async () => findWindow()?.mapped === true, { what: 'the window to show' });
 
-  await page.type('.sleepTimerInput', `${KEYS.control}q`);
-  assert.deepEqual(await program.exited, { code: 0, signal: null });
+  await page.type('.sleepTimerInput', `${KEYS.control}q`).catch(() => {}); // the program may end before WebDriver answers
+  const ended = await Promise.race([program.exited, sleep(10_000).then(() => 'still running')]);
+  assert.deepEqual(ended, { code: 0, signal: null });
 });
