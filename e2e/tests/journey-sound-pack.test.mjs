@@ -1,12 +1,14 @@
 // Journey: installing the sound pack. The user's mix from an earlier session holds a
 // recording that cannot play yet; they press "下载音频资源", watch the progress, and the
 // recording plays. The pack comes from a loopback HTTPS server at the address compiled
-// into the program, at about 1 MB/s so the progress shows.
+// into the program, at about 1 MB/s so the progress shows. A change of audio devices then
+// gives the mix a new engine, which plays the recording on from the copy decoded before.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { beginJourney, endJourney, stateOf } from '../lib/journey.mjs';
+import { beginJourney, endJourney, sleep, stateOf } from '../lib/journey.mjs';
 import { startPackServer } from '../lib/pack-server.mjs';
 import { SILENCE } from '../lib/sink-level.mjs';
 
@@ -79,4 +81,34 @@ test('the mix that held the recording now plays it', async () => {
   await tray.waitForLabel('暂停');
   const level = await ears.level(2000);
   assert.ok(level > 0.003, `the sink carries the recording (RMS ${level})`);
+});
+
+test('a change of audio devices gives the mix a new engine, which plays the recording without decoding it again', async () => {
+  const { program, ears } = journey;
+  await program.session.execute(`
+    const counts = (window.journeyCounts = { decodes: 0, contexts: 0 });
+    const decode = BaseAudioContext.prototype.decodeAudioData;
+    BaseAudioContext.prototype.decodeAudioData = function (...args) {
+      counts.decodes++;
+      return decode.apply(this, args);
+    };
+    const Context = window.AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(...args) {
+        super(...args);
+        counts.contexts++;
+      }
+    };`);
+  // A sink appears on the sound server and goes again.
+  const module = execFileSync('pactl', ['load-module', 'module-null-sink', 'sink_name=journey_extra']).toString().trim();
+  await sleep(300);
+  execFileSync('pactl', ['unload-module', module]);
+  // Each change is a rebuild 200 ms later: the engines of both have started by now.
+  await program.session.waitFor('return window.journeyCounts.contexts > 0;');
+  await sleep(1500);
+  const level = await ears.level(1000);
+  assert.ok(level > 0.003, `the sink carries the recording (RMS ${level})`);
+  const { decodes, contexts } = await program.session.execute('return window.journeyCounts;');
+  assert.ok(contexts >= 1, `${contexts} new engines`);
+  assert.equal(decodes, 0);
 });
