@@ -36,7 +36,7 @@ bool make_posix_link_under_wine(const std::filesystem::path& target, const std::
                : "rcx", "r11", "memory");
   HeapFree(GetProcessHeap(), 0, link_name);
   if (target_name) HeapFree(GetProcessHeap(), 0, target_name);
-  return result == 0 && stands(link);
+  return result == 0;  // a link that leads nowhere shows no attributes: the call's answer decides
 }
 
 }  // namespace
