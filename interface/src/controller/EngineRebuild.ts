@@ -13,6 +13,8 @@ export type IdleWait = () => Promise<void>;
 export interface RebuiltMix {
   readonly tracks: readonly Track[];
   readonly playing: boolean;
+  /** Counts the plays and pauses that have gone ahead to the engine. */
+  readonly playRequests: number;
   setPlayingFlag(flag: boolean): void;
 }
 
@@ -55,6 +57,10 @@ export class EngineRebuild {
     if (!this.sync.hasTracks || this.rebuilding) return;
     this.rebuilding = true;
     const wasPlaying = this.mix.playing;
+    const requestsBefore = this.mix.playRequests;
+    // A play or pause that went ahead while this ran (its wait is bounded) is newer than
+    // the flag captured here: it stays, and the fresh context is held to it.
+    const newerWish = () => this.mix.playRequests !== requestsBefore;
     try {
       const old = this.sync.replaceEngine();
       const fresh = this.sync.engine;
@@ -65,8 +71,8 @@ export class EngineRebuild {
         // The old engine is dropped either way.
       }
       await this.sync.prime();
-      await fresh.setPlaying(wasPlaying);
-      this.mix.setPlayingFlag(wasPlaying);
+      await fresh.setPlaying(newerWish() ? fresh.playing : wasPlaying);
+      if (!newerWish()) this.mix.setPlayingFlag(wasPlaying);
     } finally {
       this.rebuilding = false;
     }

@@ -24,6 +24,8 @@ export class Mix {
   globalVolume = DEFAULT_GLOBAL_VOLUME;
   /** The last master volume above muted; unmuting goes back to it. */
   lastAudibleVolume = DEFAULT_GLOBAL_VOLUME;
+  /** Counts the plays and pauses that have gone ahead to the engine (a rebuild reads it). */
+  playRequests = 0;
   readonly sync: EngineSync;
   readonly rebuild: EngineRebuild;
 
@@ -103,6 +105,7 @@ export class Mix {
   private async play(flag: boolean, wait: IdleWait, wanted: () => boolean = () => true): Promise<void> {
     await wait();
     if (!wanted()) return;
+    this.playRequests++;
     if (!this.sync.hasTracks) {
       try {
         await this.sync.prime();

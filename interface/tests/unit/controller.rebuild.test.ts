@@ -86,7 +86,7 @@ describe('rebuilding after a device change', () => {
     ['a play', (h: Harness) => h.controller.setMixPlaying(true)],
     ['an added sound', (h: Harness) => h.controller.addSound('tone_432')],
     ['a preset load', (h: Harness) => h.controller.loadPreset('p')],
-  ])('lets %s through 2000 ms into a rebuild that does not end, waiting once', async (_, request) => {
+  ])('lets %s through 2000 ms into a long rebuild, waiting once, and the rebuild ending later keeps it', async (_, request) => {
     const h = await startController({ file: { state: { ...twoTracks.state, presets: [brownPreset] } } });
     await h.controller.setMixPlaying(false);
     h.rules.disposeDelayMs = 60_000;
@@ -102,6 +102,29 @@ describe('rebuilding after a device change', () => {
     expect(h.controller.getState().playing).toBe(true);
     expect(h.engine().contextRunning).toBe(true);
     await operation;
+
+    // The play came after the rebuild captured the paused state: it is the newer wish.
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(h.engines).toHaveLength(2);
+    expect(h.controller.getState().playing).toBe(true);
+    expect(h.engine().contextRunning).toBe(true);
+  });
+
+  it('keeps a pause that went ahead during a long rebuild of a playing mix', async () => {
+    const h = await startController({ file: twoTracks });
+    await h.controller.setMixPlaying(true);
+    h.rules.disposeDelayMs = 5000;
+    deviceChange(h);
+    await vi.advanceTimersByTimeAsync(200);
+    const pause = h.controller.setMixPlaying(false);
+    await vi.advanceTimersByTimeAsync(2100);
+    await pause;
+    expect(h.controller.getState().playing).toBe(false);
+    // The rebuild then opens the new context, which resumes it; the pause still holds.
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(h.controller.getState().playing).toBe(false);
+    expect(h.engine().contextRunning).toBe(false);
+    expect(h.host.sentOf(UI_PLAYING).map((e) => e.payload)).toEqual([false, true, false]);
   });
 
   it('brings removals and volume changes made during the rebuild into the new engine', async () => {
