@@ -4,6 +4,9 @@ import { ignore, type Cleanups } from './cleanups';
 import type { HostApi } from './hostApi';
 import type { DownloadProgress, LibraryHint } from './types';
 
+/** The host finished an installation that still does not count as installed (its marker is missing). */
+const INCOMPLETE_PACK_TEXT = '声音包不完整，请重试';
+
 /**
  * Whether the recorded sounds are installed, and their download and installation, which
  * the host carries out and reports on. Active only inside the desktop host.
@@ -39,10 +42,17 @@ export class SoundLibrary {
     this.progress = { downloadedBytes: 0, totalBytes: null, bytesPerSec: 0, done: false };
     this.notices.changed();
     try {
+      let answer: unknown;
       try {
-        await this.host.invoke('install_sounds');
+        answer = await this.host.invoke<unknown>('install_sounds');
       } catch (error) {
         this.error = error instanceof Error ? error.message : String(error);
+        return;
+      }
+      // Only the host's own word that the library counts as installed hides the banner:
+      // recordings would fail to load otherwise, and the banner be back at the next start.
+      if (!isInstalledStatus(answer)) {
+        this.error = INCOMPLETE_PACK_TEXT;
         return;
       }
       this.installed = true;
@@ -65,7 +75,7 @@ export class SoundLibrary {
     this.host.invoke<unknown>('sounds_status').then(
       (answer) => {
         const status = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
-        this.installed = status.installed === true;
+        this.installed = isInstalledStatus(answer);
         setSoundsDir(typeof status.sounds_dir === 'string' ? status.sounds_dir : null);
         this.notices.changed();
       },
@@ -89,4 +99,9 @@ export class SoundLibrary {
     };
     this.notices.changed();
   }
+}
+
+/** Whether a host's sound-library status says installed: only the boolean true does. */
+function isInstalledStatus(answer: unknown): boolean {
+  return typeof answer === 'object' && answer !== null && (answer as Record<string, unknown>).installed === true;
 }

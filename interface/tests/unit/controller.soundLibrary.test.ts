@@ -120,7 +120,7 @@ describe('installing', () => {
     if (primed) await h.controller.setMixPlaying(true);
     const engines = h.engines.length;
     const run = h.controller.installSounds();
-    h.finish(true, {});
+    h.finish(true, { installed: true, sounds_dir: '/data/sounds' });
     await run;
     expect(h.engines.length - engines).toBe(rebuilds);
     if (rebuilds) {
@@ -128,6 +128,22 @@ describe('installing', () => {
       expect(h.controller.getState().playing).toBe(true);
     }
     expect(library(h)).toMatchObject({ soundsInstalled: true, downloading: false });
+  });
+
+  it.each([
+    ['installed: false (a pack without its marker)', { installed: false, sounds_dir: '/data/sounds' }],
+    ['no "installed"', {}],
+    ['no object', null],
+  ])('an answer with %s keeps the banner with its failure text and rebuilds nothing', async (_, answer) => {
+    const mix = [{ trackId: 'r', soundId: 'nature_river', volume: 0.2 }];
+    const h = await withStatus(() => Promise.resolve({ installed: false }), { state: { version: 1, globalVolume: 0.6, presets: [], mix } });
+    await h.controller.setMixPlaying(true);
+    const engines = h.engines.length;
+    const run = h.controller.installSounds();
+    h.finish(true, answer);
+    await run;
+    expect(library(h)).toMatchObject({ soundsInstalled: false, downloading: false, downloadError: '声音包不完整，请重试' });
+    expect(h.engines.length).toBe(engines);
   });
 });
 
