@@ -139,6 +139,7 @@ export class MixerController {
         clearedTracks: this.cleared.items[0]?.tracks ?? null,
         sleepRemainingMs: this.sleepTimer.remainingMs,
         sleepFading: this.sleepTimer.fading,
+        sleepCancelled: this.sleepTimer.cancelled,
         soundsInstalled: this.library.installed,
         downloading: this.library.downloading,
         downloadError: this.library.error,

@@ -25,6 +25,8 @@ export interface SleepTimerMixer {
 export class SleepTimer {
   remainingMs: number | null = null;
   fading = false;
+  /** Whether the user switched the last timer off, rather than it ending by itself. */
+  cancelled = false;
 
   private deadline: number | null = null;
   private ticker: unknown = null;
@@ -42,6 +44,7 @@ export class SleepTimer {
     const duration = Math.max(1, Math.floor(minutes)) * MINUTE_MS;
     this.deadline = this.clock.now() + duration;
     this.remainingMs = duration;
+    this.cancelled = false;
     this.mixer.changed();
     this.restartTicks();
   }
@@ -51,6 +54,12 @@ export class SleepTimer {
    * the user's volume; the mix goes on playing.
    */
   cancel(): void {
+    if (this.deadline !== null) this.cancelled = true;
+    this.stop();
+  }
+
+  /** Ends the timer and any fade under way; a deadline passing with nothing playing ends it this way too. */
+  private stop(): void {
     if (this.fadeRunning) {
       this.fadeRunning = false;
       this.fadeGeneration++;
@@ -101,7 +110,7 @@ export class SleepTimer {
   private async finish(): Promise<void> {
     if (this.fadeRunning) return;
     if (!this.mixer.isPlaying() || !this.mixer.hasTracks()) {
-      this.cancel();
+      this.stop();
       return;
     }
     this.fadeRunning = true;

@@ -59,6 +59,8 @@ export interface MixerState {
   clearedTracks: readonly Track[] | null;
   sleepRemainingMs: number | null;
   sleepFading: boolean;
+  /** The user switched the last sleep timer off (it did not end by itself). */
+  sleepCancelled: boolean;
   soundsInstalled: boolean;
   downloading: boolean;
   downloadError: string;

@@ -83,10 +83,8 @@ function sleepTimerChanges(before: MixerState, after: MixerState): string[] {
   const was = before.sleepRemainingMs;
   const now = after.sleepRemainingMs;
   if (was === null && now !== null) return [`睡眠定时器已开启，${Math.round(now / MINUTE_MS)} 分钟后停止`];
-  if (was !== null && now === null) {
-    // The deadline passed (the fade ran, or the mix was paused): the timer ended by itself.
-    return [before.sleepFading || was === 0 ? '睡眠定时器已结束' : '睡眠定时器已取消'];
-  }
+  // A cancel may come at any moment, during the fade too, and the mix then plays on.
+  if (was !== null && now === null) return [after.sleepCancelled ? '睡眠定时器已取消' : '睡眠定时器已结束'];
   if (!before.sleepFading && after.sleepFading) return ['睡眠定时器时间到，声音渐弱'];
   if (was !== null && now !== null && was > MINUTE_MS && now <= MINUTE_MS && now > 0) return ['睡眠定时器还剩 1 分钟'];
   return [];

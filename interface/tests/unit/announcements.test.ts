@@ -98,6 +98,19 @@ describe('the sleep timer', () => {
     expect(ears.take()).toEqual(['已暂停', '睡眠定时器已结束']);
   });
 
+  it('cancelled during its fade: the mix plays on and the cancel is said as such', async () => {
+    const h = await startController({ file: { state: { version: 1, globalVolume: 0.6, presets: [], mix: MIX } } });
+    await h.controller.setMixPlaying(true);
+    const ears = listen(h);
+    h.controller.startSleepTimer(1);
+    await vi.advanceTimersByTimeAsync(63_000);
+    expect(ears.take()).toEqual(['睡眠定时器已开启，1 分钟后停止', '睡眠定时器时间到，声音渐弱']);
+    h.controller.cancelSleepTimer();
+    await vi.advanceTimersByTimeAsync(11_000);
+    expect(ears.take()).toEqual(['睡眠定时器已取消']);
+    expect(h.controller.getState().playing).toBe(true);
+  });
+
   it.each([
     ['ends by itself while paused', (h: Harness) => vi.advanceTimersByTimeAsync(61_000).then(() => h), '睡眠定时器已结束'],
     ['is cancelled', async (h: Harness) => h.controller.cancelSleepTimer(), '睡眠定时器已取消'],
