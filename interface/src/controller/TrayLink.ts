@@ -20,7 +20,8 @@ export interface TrayMixer {
 
 /**
  * The host's tray, seen from the interface: obeys its three events and reports the
- * playing flag, the master volume and whether the mix is empty whenever one changes value.
+ * playing flag, the master volume and whether the mix is empty whenever one changes value
+ * (and the playing flag again after a play or pause the mix could not follow).
  */
 export class TrayLink {
   private started = false;
@@ -60,11 +61,23 @@ export class TrayLink {
     }
   }
 
+  /**
+   * Plays or pauses as the host asks. The host shows what it asked for at once; when the
+   * mix cannot follow (a recording that fails to load), nothing changes here and the flag
+   * is sent again, or the host would go on showing the request.
+   */
+  private async obeyPlaying(flag: boolean): Promise<void> {
+    await this.mixer.setMixPlaying(flag).catch(ignore);
+    if (this.mixer.playing === flag) return;
+    this.sentPlaying = null;
+    this.report();
+  }
+
   private async listen(): Promise<void> {
     // One after the other, as the host expects them.
     await this.cleanups.keep(
       this.host.listen(TRAY_SET_PLAYING, (payload) => {
-        if (typeof payload === 'boolean') this.mixer.setMixPlaying(payload).catch(ignore);
+        if (typeof payload === 'boolean') void this.obeyPlaying(payload);
       }),
     );
     await this.cleanups.keep(

@@ -54,6 +54,18 @@ describe('events from the tray', () => {
     await settle();
     expect(h.host.sentOf(UI_PLAYING).map((e) => e.payload)).toEqual([false, true, false]);
   });
+
+  it('set_playing the mix cannot follow (a recording that fails to load) is answered with the flag as it stays', async () => {
+    const h = await startController({
+      file: { state: { ...oneTrack.state, mix: [{ trackId: 'r', soundId: 'nature_river', volume: 0.3 }] } },
+    });
+    h.rules.failing.add('nature_river');
+    // The host's tray already shows the request; the answer puts it right.
+    h.host.fire(TRAY_SET_PLAYING, true);
+    await settle();
+    expect(h.controller.getState().playing).toBe(false);
+    expect(h.host.sentOf(UI_PLAYING).map((e) => e.payload)).toEqual([false, false]);
+  });
 });
 
 describe('reports to the host', () => {
