@@ -18,7 +18,7 @@ struct ViewCase {
   const char* name;
   bool mix_empty;
   bool playing;
-  std::optional<std::string> selected;
+  std::optional<std::string> mix_preset;
   PlaybackStatus status;
   const char* title;
 };
@@ -27,7 +27,7 @@ class MediaViewTest : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(MediaViewTest, MapsTheMixAndTheSelection) {
   const ViewCase& c = GetParam();
-  MediaState state{c.mix_empty, c.playing, 0.35, kPresets, c.selected};
+  MediaState state{c.mix_empty, c.playing, 0.35, kPresets, c.mix_preset};
   const MediaView view = media_view(state);
   EXPECT_EQ(view.status, c.status);
   EXPECT_EQ(view.title, c.title);
@@ -36,7 +36,7 @@ TEST_P(MediaViewTest, MapsTheMixAndTheSelection) {
 }
 
 // An empty mix is stopped even while the interface still counts it as playing; a
-// selection the list no longer holds (a deleted preset) falls back to the default title.
+// preset the list no longer holds (a deleted one) falls back to the default title.
 INSTANTIATE_TEST_SUITE_P(
     Table, MediaViewTest,
     ::testing::Values(ViewCase{"EmptyPaused", true, false, std::nullopt, PlaybackStatus::Stopped, "Sonvale 环境音"},
@@ -101,6 +101,7 @@ TEST_F(MediaControlsTest, FollowsTheInterfaceReportsAndShowsOnlyChanges) {
   shell_.from_interface(kUiPlaying, "true");
   shell_.from_interface(kUiVolume, "1.5");
   shell_.from_interface(kUiPresets, R"({"presets":[{"id":"a","name":"晨雾"}],"selectedId":"a"})");
+  shell_.from_interface(kUiMixPreset, R"("a")");
   EXPECT_EQ(last_shown(), (MediaView{PlaybackStatus::Playing, "晨雾", 1.0, true}));
   const std::size_t shown = views_shown();
 
@@ -112,6 +113,21 @@ TEST_F(MediaControlsTest, FollowsTheInterfaceReportsAndShowsOnlyChanges) {
 
   shell_.from_interface(kUiPresets, R"({"presets":[]})");
   EXPECT_EQ(last_shown().title, "Sonvale 环境音");
+}
+
+// The tray keeps marking the preset loaded last; the title names it only while the mix
+// still is that preset (its sounds at its volumes), as the interface reports.
+TEST_F(MediaControlsTest, TitleNamesThePresetOnlyWhileTheMixIsStillIt) {
+  shell_.from_interface(kUiMixEmpty, "false");
+  shell_.from_interface(kUiPresets, R"({"presets":[{"id":"a","name":"晨雾"},{"id":"b","name":"雨夜"}]})");
+  shell_.from_interface(kUiMixPreset, R"("b")");
+  shell_.from_interface(kUiPresets, R"({"presets":[{"id":"a","name":"晨雾"},{"id":"b","name":"雨夜"}],"selectedId":"b"})");
+  EXPECT_EQ(last_shown().title, "雨夜");
+  for (const char* other : {"null", "7", R"({"id":"b"})"}) {
+    shell_.from_interface(kUiMixPreset, R"("b")");
+    shell_.from_interface(kUiMixPreset, other);
+    EXPECT_EQ(last_shown().title, "Sonvale 环境音") << other;
+  }
 }
 
 TEST_F(MediaControlsTest, RequestsTravelAsTheTrayEvents) {

@@ -99,7 +99,12 @@ export class MixerController {
       pause: (wanted) => this.mix.pauseIfWanted(wanted),
       changed: () => this.changed(),
     });
-    this.tray = new TrayLink(this.host, this.mix, (presetId) => this.loadPreset(presetId), this.cleanups);
+    this.tray = new TrayLink(
+      this.host,
+      this.mix,
+      { load: (presetId) => this.loadPreset(presetId), mixPresetId: () => this.presetList.mixPresetId() },
+      this.cleanups,
+    );
     this.cleared = new UndoWindow(clock, () => this.changed());
     this.library = new SoundLibrary(this.host, {
       changed: () => this.changed(),

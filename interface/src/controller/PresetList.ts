@@ -111,6 +111,20 @@ export class PresetList {
     }
   }
 
+  /** The id of the preset the mix still is, or null once the mix holds other sounds or volumes. */
+  mixPresetId(): string | null {
+    const preset = this.presets.find((candidate) => candidate.id === this.selectedId);
+    if (!preset) return null;
+    const wanted = new Map<string, number>();
+    for (const { soundId, volume } of preset.tracks) {
+      if (catalogueName(soundId) !== undefined) wanted.set(soundId, clampVolume(volume));
+    }
+    const { tracks } = this.mix;
+    return tracks.length === wanted.size && tracks.every((track) => wanted.get(track.soundId) === clampVolume(track.volume))
+      ? preset.id
+      : null;
+  }
+
   /** Takes the preset out of the list; `undoDelete` puts it back within `UNDO_MS`. */
   delete(presetId: string): void {
     const index = this.presets.findIndex((preset) => preset.id === presetId);

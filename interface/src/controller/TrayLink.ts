@@ -3,6 +3,7 @@ import {
   TRAY_SET_PLAYING,
   TRAY_SET_VOLUME,
   UI_MIX_EMPTY,
+  UI_MIX_PRESET,
   UI_PLAYING,
   UI_VOLUME,
 } from '../host/trayContract';
@@ -18,9 +19,17 @@ export interface TrayMixer {
   setMasterVolume(volume: number): void;
 }
 
+/** What the tray reads and asks of the presets. */
+export interface TrayPresets {
+  load(presetId: string): Promise<void>;
+  /** The preset the mix still is, or null. */
+  mixPresetId(): string | null;
+}
+
 /**
  * The host's tray, seen from the interface: obeys its three events and reports the
- * playing flag, the master volume and whether the mix is empty whenever one changes value
+ * playing flag, the master volume, whether the mix is empty and which preset it still is,
+ * whenever one changes value
  * (and the playing flag again after a play or pause the mix could not follow).
  */
 export class TrayLink {
@@ -28,11 +37,12 @@ export class TrayLink {
   private sentPlaying: boolean | null = null;
   private sentVolume: number | null = null;
   private sentMixEmpty: boolean | null = null;
+  private sentMixPreset: string | null | undefined = undefined;
 
   constructor(
     private readonly host: HostApi,
     private readonly mixer: TrayMixer,
-    private readonly loadPreset: (presetId: string) => Promise<void>,
+    private readonly presets: TrayPresets,
     private readonly cleanups: Cleanups,
   ) {}
 
@@ -58,6 +68,11 @@ export class TrayLink {
     if (this.sentMixEmpty !== mixEmpty) {
       this.sentMixEmpty = mixEmpty;
       this.host.emit(UI_MIX_EMPTY, mixEmpty).catch(ignore);
+    }
+    const mixPreset = this.presets.mixPresetId();
+    if (this.sentMixPreset !== mixPreset) {
+      this.sentMixPreset = mixPreset;
+      this.host.emit(UI_MIX_PRESET, mixPreset).catch(ignore);
     }
   }
 
@@ -88,7 +103,7 @@ export class TrayLink {
     );
     await this.cleanups.keep(
       this.host.listen(TRAY_LOAD_PRESET, (payload) => {
-        if (typeof payload === 'string' && payload.length > 0) void this.loadPreset(payload);
+        if (typeof payload === 'string' && payload.length > 0) void this.presets.load(payload);
       }),
     );
   }

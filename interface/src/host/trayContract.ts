@@ -20,6 +20,11 @@ export const UI_VOLUME = 'ui://volume';
 export const UI_PRESETS = 'ui://presets';
 /** Payload: boolean, whether the mix holds no track (media controls show it as stopped). */
 export const UI_MIX_EMPTY = 'ui://mix_empty';
+/**
+ * Payload: the id of the preset the mix still is (the one loaded last, while the mix holds
+ * its sounds at its volumes), or null (the media controls title the mix by it).
+ */
+export const UI_MIX_PRESET = 'ui://mix_preset';
 export const SOUNDS_DOWNLOAD_PROGRESS = 'sounds://download_progress';
 /** Payload: boolean, true while the window is wholly hidden behind other windows. */
 export const WINDOW_COVERED = 'window://covered';

@@ -4,6 +4,7 @@ import {
   TRAY_SET_PLAYING,
   TRAY_SET_VOLUME,
   UI_MIX_EMPTY,
+  UI_MIX_PRESET,
   UI_PLAYING,
   UI_VOLUME,
 } from '../../src/host/trayContract';
@@ -85,6 +86,32 @@ describe('reports to the host', () => {
     await settle();
     await h.controller.addSound('noise_pink');
     expect(h.host.sentOf(UI_MIX_EMPTY).map((e) => e.payload)).toEqual([true, false, true, false]);
+  });
+
+  it('names the preset the mix still is: the one loaded last, while the mix holds its sounds at its volumes', async () => {
+    const night = { id: 'night', name: '晚安', tracks: [{ soundId: 'noise_white', volume: 0.3 }, { soundId: 'tone_432', volume: 0.2 }], createdAt: 1, updatedAt: 1 };
+    const rain = { id: 'rain', name: '雨', tracks: [{ soundId: 'noise_pink', volume: 0.5 }], createdAt: 2, updatedAt: 2 };
+    const h = await startController({ file: { state: { ...oneTrack.state, presets: [night, rain] } } });
+    const named = () => h.host.sentOf(UI_MIX_PRESET).map((e) => e.payload);
+    expect(named()).toEqual([null]);
+
+    await h.controller.loadPreset('night');
+    expect(named()).toEqual([null, 'night']);
+    const white = h.controller.getState().tracks[0].trackId;
+    h.controller.updateVolume(white, 0.6);
+    h.controller.updateVolume(white, 0.3);
+    h.controller.clearMix();
+    await h.controller.addSound('tone_432');
+    expect(named()).toEqual([null, 'night', null, 'night', null]);
+
+    // A mix made by hand like another preset is not that preset; loading it is, until it is deleted.
+    h.controller.clearMix();
+    await h.controller.addSound('noise_pink');
+    h.controller.updateVolume(h.controller.getState().tracks[0].trackId, 0.5);
+    await h.controller.loadPreset('rain');
+    h.controller.deletePreset('rain');
+    await settle();
+    expect(named()).toEqual([null, 'night', null, 'night', null, 'rain', null]);
   });
 
   it('listens to the three tray events and stops listening when disposed', async () => {

@@ -30,6 +30,12 @@ std::optional<UiPresetsPayload> parse_ui_presets_payload(std::string_view json_t
 
 bool parse_ui_flag(std::string_view json_text) { return json_text == "true"; }
 
+std::optional<std::string> parse_ui_preset_id(std::string_view json_text) {
+  const auto value = nlohmann::json::parse(json_text, nullptr, /*allow_exceptions=*/false);
+  if (!value.is_string()) return std::nullopt;
+  return value.get<std::string>();
+}
+
 double parse_ui_volume(std::string_view json_text) {
   const auto value = nlohmann::json::parse(json_text, nullptr, /*allow_exceptions=*/false);
   return std::clamp(value.is_number() ? value.get<double>() : 0.6, 0.0, 1.0);

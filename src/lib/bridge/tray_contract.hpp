@@ -14,6 +14,8 @@ inline constexpr const char* kUiPlaying = "ui://playing";
 inline constexpr const char* kUiVolume = "ui://volume";
 inline constexpr const char* kUiPresets = "ui://presets";
 inline constexpr const char* kUiMixEmpty = "ui://mix_empty";
+// Payload: the id of the preset the mix still is (its sounds at its volumes), or null.
+inline constexpr const char* kUiMixPreset = "ui://mix_preset";
 inline constexpr const char* kSoundsDownloadProgress = "sounds://download_progress";
 // Payload: true while the window is wholly hidden behind others, false once in sight again.
 inline constexpr const char* kWindowCovered = "window://covered";
@@ -40,6 +42,9 @@ std::optional<UiPresetsPayload> parse_ui_presets_payload(std::string_view json_t
 /// Reads a boolean payload ("ui://playing", "ui://mix_empty"): only the JSON text "true"
 /// is true.
 bool parse_ui_flag(std::string_view json_text);
+
+/// Reads a "ui://mix_preset" payload: a JSON string is a preset id; anything else is none.
+std::optional<std::string> parse_ui_preset_id(std::string_view json_text);
 
 /// Reads a "ui://volume" payload: a JSON number clamped to 0..1, or 0.6 when it is none.
 double parse_ui_volume(std::string_view json_text);

@@ -36,13 +36,13 @@ void MediaControls::publish() {
   listeners_.push_back(events.listen(kUiVolume, [this](const std::string& payload) {
     update([&](MediaState& state) { state.volume = parse_ui_volume(payload); });
   }));
+  listeners_.push_back(events.listen(kUiMixPreset, [this](const std::string& payload) {
+    update([&](MediaState& state) { state.mix_preset = parse_ui_preset_id(payload); });
+  }));
   listeners_.push_back(events.listen(kUiPresets, [this](const std::string& payload) {
     auto presets = parse_ui_presets_payload(payload);
     if (!presets) return;
-    update([&](MediaState& state) {
-      state.presets = std::move(presets->presets);
-      if (presets->selected_id) state.selected_id = std::move(presets->selected_id);
-    });
+    update([&](MediaState& state) { state.presets = std::move(presets->presets); });
   }));
 }
 

@@ -10,9 +10,9 @@ MediaView media_view(const MediaState& state) {
                 : state.playing ? PlaybackStatus::Playing
                                 : PlaybackStatus::Paused;
   view.title = kMediaDefaultTitle;
-  if (state.selected_id) {
+  if (state.mix_preset) {
     const auto preset = std::find_if(state.presets.begin(), state.presets.end(),
-                                     [&](const PresetItem& item) { return item.id == *state.selected_id; });
+                                     [&](const PresetItem& item) { return item.id == *state.mix_preset; });
     if (preset != state.presets.end()) view.title = preset->name;
   }
   view.volume = state.volume;

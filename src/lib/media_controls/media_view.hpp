@@ -15,7 +15,7 @@ struct MediaState {
   bool playing = false;
   double volume = 0.6;
   std::vector<PresetItem> presets;
-  std::optional<std::string> selected_id;  // set by a report that names one; never cleared
+  std::optional<std::string> mix_preset;  // the preset the mix still is; none once it differs
 };
 
 enum class PlaybackStatus { Playing, Paused, Stopped };
@@ -32,7 +32,8 @@ struct MediaView {
 inline constexpr const char* kMediaDefaultTitle = "Sonvale 环境音";
 
 /// Stopped while the mix is empty (even if the interface still counts it as playing),
-/// otherwise Playing or Paused; titled by the selected preset while the list holds it.
+/// otherwise Playing or Paused; titled by the preset the mix still is, while the list
+/// holds it.
 MediaView media_view(const MediaState& state);
 
 }  // namespace sonvale
