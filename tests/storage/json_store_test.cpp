@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -75,23 +78,37 @@ TEST(JsonStore, UnreadableFileIsKeptAsideNeverOverwritten) {
   }
 }
 
+// The disk fills up in the middle of a save: a child process may write no file beyond a
+// few kilobytes (a limit that holds for root too), so the save's temporary file is cut
+// short while the store is written.
 TEST(JsonStore, FailedSaveLeavesThePreviousFileWhole) {
 #ifdef _WIN32
-  GTEST_SKIP() << "a read-only folder still takes new files on Windows: its read-only attribute is not a permission";
+  GTEST_SKIP() << "Windows has no limit on the size of a process's files to fill the disk with";
 #else
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
-#endif
   TempDir tmp;
   const fs::path file = tmp.path() / "store.json";
   JsonStore store(file);
   store.load();
   store.set("a", 1);
   ASSERT_FALSE(store.save());
-  fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  store.set("a", 2);
-  EXPECT_TRUE(store.save().has_value());
-  fs::permissions(tmp.path(), fs::perms::owner_all);
-  EXPECT_EQ(OrderedJson::parse(read(file))["a"], 1);
+  const std::string saved = read(file);
+  store.set("a", std::string(64 * 1024, 'x'));
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+    const rlimit room{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &room);
+    const auto error = store.save();
+    ::_exit(error && error->find("(os error 27)") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save reports the full disk";
+  EXPECT_EQ(read(file), saved);
+  EXPECT_EQ(entries(tmp.path()), std::vector<fs::path>{"store.json"}) << "no temporary file is left";
+#endif
 }
 
 TEST(JsonStore, FailuresAreReportedAsTexts) {
