@@ -16,6 +16,24 @@ export function callPlayer(method, iface = 'org.mpris.MediaPlayer2') {
   execFileSync('gdbus', ['call', '--session', '--dest', BUS_NAME, '--object-path', OBJECT_PATH, '--method', `${iface}.${method}`]);
 }
 
+// Sends a method call to the player `times` times in a row on one connection, without
+// waiting for answers in between: as a desktop shell passes on a quick double press of a
+// media key.
+const PRESS = `
+import sys
+from gi.repository import Gio
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+name, path, iface, method, times = sys.argv[1:]
+for _ in range(int(times)):
+    bus.call(name, path, iface, method, None, None, Gio.DBusCallFlags.NO_AUTO_START, -1, None, None, None)
+bus.flush_sync(None)
+`;
+
+/** Calls a method of the player several times in a row, all sent before any is answered. */
+export function callPlayerRepeatedly(method, times, iface = 'org.mpris.MediaPlayer2.Player') {
+  execFileSync('/usr/bin/python3', ['-c', PRESS, BUS_NAME, OBJECT_PATH, iface, method, String(times)]);
+}
+
 /** Reads a property of the player with gdbus; the answer as gdbus prints it. */
 export function playerProperty(name, iface = 'org.mpris.MediaPlayer2.Player') {
   return execFileSync('gdbus', [

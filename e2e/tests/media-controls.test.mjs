@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeUntilHidden, findWindow } from '../lib/app.mjs';
 import { beginJourney, endJourney, stateOf } from '../lib/journey.mjs';
-import { PropertiesListener, callPlayer, playerProperty, playerctl } from '../lib/media-player.mjs';
+import { PropertiesListener, callPlayer, callPlayerRepeatedly, playerProperty, playerctl } from '../lib/media-player.mjs';
 import { startAgain } from '../lib/program.mjs';
 import { SILENCE, db } from '../lib/sink-level.mjs';
 import { eventually, sleep } from '../tools/tray-desktop.mjs';
@@ -71,6 +71,17 @@ test('the desktop entry\'s "播放/暂停" pauses through the running program', 
   assert.deepEqual(await startAgain(journey.home, ['--play-pause']), { code: 0, signal: null });
   await ears.firstSilence({ from: asked, timeout: 3000 });
   await waitForStatus('Paused');
+});
+
+test('two play-pause presses in a row play and then pause again, on the player and in the tray alike', async () => {
+  const { ears, tray } = journey;
+  await waitForStatus('Paused');
+  callPlayerRepeatedly('PlayPause', 2);
+  await tray.waitForLabel('播放');
+  await sleep(1000); // both presses have reached the mix
+  assert.equal(status(), 'Paused');
+  assert.ok((await ears.listen(300)) < SILENCE, 'the mix is silent');
+  assert.ok((await tray.labels()).includes('播放'));
 });
 
 test('after a preset load the title is the preset\'s name; stop pauses', async () => {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "bridge/tray_contract.hpp"
+#include "fake_media_controls.hpp"
 #include "fake_shell.hpp"
 
 namespace sonvale::testing {
@@ -50,33 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "Sonvale 环境音"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class FakeMediaBackend : public MediaControlsBackend {
- public:
-  struct Record {
-    std::mutex mutex;
-    std::vector<MediaView> shown;
-    MediaControlsHandlers handlers;
-  };
-  explicit FakeMediaBackend(std::shared_ptr<Record> record) : record_(std::move(record)) {}
-  void publish(const MediaView& view, MediaControlsHandlers handlers) override {
-    std::lock_guard lock(record_->mutex);
-    record_->shown.push_back(view);
-    record_->handlers = std::move(handlers);
-  }
-  void show(const MediaView& view) override {
-    std::lock_guard lock(record_->mutex);
-    record_->shown.push_back(view);
-  }
-
- private:
-  std::shared_ptr<Record> record_;
-};
-
 class MediaControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     controls_ = std::make_unique<MediaControls>(shell_, std::make_unique<FakeMediaBackend>(record_),
-                                                [this] { ++raised_; });
+                                                [this] { ++raised_; }, [this] { ++toggled_; });
     controls_->publish();
   }
   MediaView last_shown() {
@@ -92,6 +71,7 @@ class MediaControlsTest : public ::testing::Test {
   FakeShell shell_;
   std::shared_ptr<FakeMediaBackend::Record> record_ = std::make_shared<FakeMediaBackend::Record>();
   int raised_ = 0;
+  int toggled_ = 0;
   std::unique_ptr<MediaControls> controls_;  // last: it goes before the shell whose bus it listens on
 };
 
@@ -130,20 +110,20 @@ TEST_F(MediaControlsTest, TitleNamesThePresetOnlyWhileTheMixIsStillIt) {
   }
 }
 
+// Play-pause is the tray's play item (the one toggle of the host, tested with the
+// program's start-up): every press is passed on, two in a row before a report too.
 TEST_F(MediaControlsTest, RequestsTravelAsTheTrayEvents) {
   shell_.from_interface(kUiPlaying, "false");
+  command(MediaCommand::PlayPause);
   command(MediaCommand::PlayPause);
   command(MediaCommand::Play);
   command(MediaCommand::Pause);
   command(MediaCommand::Stop);
-  shell_.from_interface(kUiPlaying, "true");
-  command(MediaCommand::PlayPause);
   for (double volume : {0.25, 1.7, -3.0, std::nan("")}) record_->handlers.on_set_volume(volume);
   shell_.events().flush();
+  EXPECT_EQ(toggled_, 2);
   EXPECT_EQ(shell_.sent_to_page(), (std::vector<SentEvent>{
                                        {kTraySetPlaying, "true"},
-                                       {kTraySetPlaying, "true"},
-                                       {kTraySetPlaying, "false"},
                                        {kTraySetPlaying, "false"},
                                        {kTraySetPlaying, "false"},
                                        {kTraySetVolume, "0.25"},
@@ -161,7 +141,7 @@ TEST_F(MediaControlsTest, RequestsTravelAsTheTrayEvents) {
 TEST(MediaControlsWithoutWindow, SendNothingToTheInterface) {
   FakeShell shell(std::nullopt, /*has_main_window=*/false);
   auto record = std::make_shared<FakeMediaBackend::Record>();
-  MediaControls controls(shell, std::make_unique<FakeMediaBackend>(record), nullptr);
+  MediaControls controls(shell, std::make_unique<FakeMediaBackend>(record), nullptr, nullptr);
   controls.publish();
   record->handlers.on_command(MediaCommand::Play);
   record->handlers.on_set_volume(0.5);

@@ -77,9 +77,17 @@ class FakeShell : public Shell {
   std::optional<std::filesystem::path> app_data_dir() const override { return data_dir; }
   void exit(int code) override { exit_code = code; }
   void run_on_main(std::function<void()> task) override { task(); }
-  /// Tests hand the tray and the media controls their fake backends directly.
-  std::unique_ptr<TrayBackend> create_tray_backend() override { return nullptr; }
-  std::unique_ptr<MediaControlsBackend> create_media_controls_backend() override { return nullptr; }
+  /// The backends the program's own start-up gets for its tray and media controls; none
+  /// unless the test sets them (tests of one part hand it its fake backend directly).
+  std::function<std::unique_ptr<TrayBackend>()> make_tray_backend;
+  std::function<std::unique_ptr<MediaControlsBackend>()> make_media_controls_backend;
+
+  std::unique_ptr<TrayBackend> create_tray_backend() override {
+    return make_tray_backend ? make_tray_backend() : nullptr;
+  }
+  std::unique_ptr<MediaControlsBackend> create_media_controls_backend() override {
+    return make_media_controls_backend ? make_media_controls_backend() : nullptr;
+  }
 
   /// What the page received, in order; "ui://" events (the interface's own) are left out.
   std::vector<SentEvent> sent_to_page() {

@@ -26,7 +26,10 @@ AppSetup make_app_setup() {
     // Off the window's thread: the data directory may sit on a slow disk.
     if (auto data_dir = shell.app_data_dir()) std::thread([dir = *data_dir] { remove_leftovers(dir); }).detach();
     build_tray(shell);
-    start_media_controls(shell, [&shell] { bring_back_main_window(shell); });
+    // The media player's play-pause is the tray's play item, as the desktop action is.
+    start_media_controls(
+        shell, [&shell] { bring_back_main_window(shell); },
+        [&shell] { handle_app_request(shell, AppRequest::TogglePlay); });
   };
   setup.on_window_event = handle_window_event;
   setup.on_request = handle_app_request;

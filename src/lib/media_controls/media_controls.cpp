@@ -15,8 +15,9 @@ constexpr const char* kMainWindow = "main";
 
 }  // namespace
 
-MediaControls::MediaControls(Shell& shell, std::unique_ptr<MediaControlsBackend> backend, std::function<void()> raise)
-    : shell_(shell), backend_(std::move(backend)), raise_(std::move(raise)) {}
+MediaControls::MediaControls(Shell& shell, std::unique_ptr<MediaControlsBackend> backend, std::function<void()> raise,
+                             std::function<void()> toggle_play)
+    : shell_(shell), backend_(std::move(backend)), raise_(std::move(raise)), toggle_play_(std::move(toggle_play)) {}
 
 MediaControls::~MediaControls() {
   for (const auto id : listeners_) shell_.events().unlisten(id);
@@ -55,15 +56,9 @@ void MediaControls::handle_command(MediaCommand command) {
     case MediaCommand::Stop:  // the mix only pauses; it is never thrown away
       set_playing(false);
       break;
-    case MediaCommand::PlayPause: {
-      bool playing;
-      {
-        std::lock_guard guard(lock_);
-        playing = state_.playing;
-      }
-      set_playing(!playing);
+    case MediaCommand::PlayPause:
+      if (toggle_play_) toggle_play_();
       break;
-    }
     case MediaCommand::Raise:
       if (raise_) raise_();
       break;
@@ -98,10 +93,10 @@ void MediaControls::set_playing(bool playing) {
   if (shell_.window(kMainWindow)) shell_.events().emit(kTraySetPlaying, playing ? "true" : "false");
 }
 
-void start_media_controls(Shell& shell, std::function<void()> raise) {
+void start_media_controls(Shell& shell, std::function<void()> raise, std::function<void()> toggle_play) {
   auto backend = shell.create_media_controls_backend();
   if (!backend) return;
-  auto controls = std::make_unique<MediaControls>(shell, std::move(backend), std::move(raise));
+  auto controls = std::make_unique<MediaControls>(shell, std::move(backend), std::move(raise), std::move(toggle_play));
   try {
     controls->publish();
   } catch (const std::runtime_error& error) {

@@ -16,8 +16,12 @@ namespace sonvale {
 
 class MediaControls {
  public:
-  /// `raise` brings the main window back (the controls' request to show the program).
-  MediaControls(Shell& shell, std::unique_ptr<MediaControlsBackend> backend, std::function<void()> raise);
+  /// `raise` brings the main window back (the controls' request to show the program);
+  /// `toggle_play` plays or pauses as the tray's play item does. A toggle cannot be
+  /// worked out here from the last report: two presses before the next one would both
+  /// ask to play, and the tray, which flips the host's copy at once, would disagree.
+  MediaControls(Shell& shell, std::unique_ptr<MediaControlsBackend> backend, std::function<void()> raise,
+                std::function<void()> toggle_play);
   /// Stops listening and waits for deliveries already under way (never call it from a listener).
   ~MediaControls();
   MediaControls(const MediaControls&) = delete;
@@ -40,6 +44,7 @@ class MediaControls {
   Shell& shell_;
   std::unique_ptr<MediaControlsBackend> backend_;
   std::function<void()> raise_;
+  std::function<void()> toggle_play_;
   std::mutex lock_;
   MediaState state_;
   std::vector<EventBus::ListenerId> listeners_;
@@ -48,6 +53,6 @@ class MediaControls {
 /// Start-up step: publishes the media controls where the platform offers them. A desktop
 /// without them (or a failure to publish) leaves the program without, and says so on
 /// the error stream; it never stops the program.
-void start_media_controls(Shell& shell, std::function<void()> raise);
+void start_media_controls(Shell& shell, std::function<void()> raise, std::function<void()> toggle_play);
 
 }  // namespace sonvale
