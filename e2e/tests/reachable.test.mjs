@@ -1,6 +1,7 @@
-// Never out of reach: closing the window hides it only while a tray holds the icon, a
-// tray that goes brings a hidden window back, and starting the program again (plainly or
-// through the desktop entry's "显示窗口") shows the window of the one running program.
+// Never out of reach: closing the window hides it only while a tray holds the icon (a
+// watcher with no host to show it holds nothing), a tray that goes brings a hidden window
+// back, and starting the program again (plainly or through the desktop entry's "显示窗口")
+// shows the window of the one running program.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeUntilHidden, closeWindow, findWindow } from '../lib/app.mjs';
@@ -50,4 +51,20 @@ test('with a watcher again, close hides; the desktop entry\'s "显示窗口" sho
   assert.deepEqual(await startAgain(program.home, ['--show-window']), { code: 0, signal: null });
   await eventually(async () => mapped() === true, { what: 'the window to show' });
   assert.equal(countPrograms(), 1);
+});
+
+test('a watcher with no host is no tray: close keeps the window until a host registers, and the host going brings it back', async () => {
+  await desktop.stop();
+  desktop = await SniDesktop.start({ host: false });
+  await desktop.waitForItem();
+  await sleep(500); // the watcher's answer to the registration has arrived
+  closeWindow();
+  await sleep(1000);
+  assert.equal(mapped(), true, 'no icon is shown anywhere, so the window stays on screen');
+
+  await desktop.setHost(true);
+  await closeUntilHidden();
+  await desktop.setHost(false);
+  await eventually(async () => mapped() === true, { what: 'the window to come back when the host goes' });
+  assert.ok(program.running);
 });

@@ -11,9 +11,12 @@ JSON object per line on standard input; each gets one JSON line back on standard
   {"op": "layout", "item": I}             -> the menu tree: {"id", "label", "enabled", "toggle", "state", "type", "children"}
   {"op": "click", "item": I, "id": N}     -> sends the dbusmenu "clicked" event to menu item N
   {"op": "call", "item": I, "method": M}  -> calls Activate, SecondaryActivate or ContextMenu at (0, 0)
+  {"op": "host", "present": B}            -> a host that shows the items registers (true) or goes (false)
 
 Without "item" the first registered item is meant. The first line printed is
-{"ready": true} once the watcher name is owned. Closing standard input ends the tool.
+{"ready": true} once the watcher name is owned. With the argument --no-host the watcher
+starts with no host registered, as while a panel restarts: items register, but nothing
+shows them. Closing standard input ends the tool.
 """
 import json
 import sys
@@ -32,6 +35,7 @@ WATCHER_XML = """
     <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
     <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
     <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
   </interface>
 </node>
 """
@@ -41,8 +45,9 @@ MENU_INTERFACE = "com.canonical.dbusmenu"
 
 
 class Desktop:
-    def __init__(self, loop):
+    def __init__(self, loop, host=True):
         self.loop = loop
+        self.host = host
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         self.items = []  # "bus_name/path"
         self.watches = {}
@@ -86,7 +91,7 @@ class Desktop:
         if name == "RegisteredStatusNotifierItems":
             return GLib.Variant("as", self.items)
         if name == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
+            return GLib.Variant("b", self.host)
         if name == "ProtocolVersion":
             return GLib.Variant("i", 0)
         return None
@@ -149,6 +154,12 @@ class Desktop:
         self.call(bus_name, path, ITEM_INTERFACE, command["method"], (0, 0), "(ii)")
         return {}
 
+    def set_host(self, command):
+        self.host = bool(command["present"])
+        signal = "StatusNotifierHostRegistered" if self.host else "StatusNotifierHostUnregistered"
+        self.bus.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher", signal, None)
+        return {}
+
     def handle(self, line):
         try:
             command = json.loads(line)
@@ -163,6 +174,8 @@ class Desktop:
                 answer = self.click(command)
             elif op == "call":
                 answer = self.invoke(command)
+            elif op == "host":
+                answer = self.set_host(command)
             else:
                 raise RuntimeError("unknown op " + op)
             answer["ok"] = True
@@ -179,7 +192,7 @@ def reply(answer):
 
 def main():
     loop = GLib.MainLoop()
-    desktop = Desktop(loop)
+    desktop = Desktop(loop, host="--no-host" not in sys.argv[1:])
 
     def read_commands():
         for line in sys.stdin:

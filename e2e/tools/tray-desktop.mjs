@@ -10,8 +10,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 const PYTHON = '/usr/bin/python3'; // the one with python3-gi and python3-xlib
 
 class LineTool {
-  constructor(script) {
-    this.child = spawn(PYTHON, [join(here, script)], { stdio: ['pipe', 'pipe', 'inherit'] });
+  constructor(script, args = []) {
+    this.child = spawn(PYTHON, [join(here, script), ...args], { stdio: ['pipe', 'pipe', 'inherit'] });
     this.waiting = [];
     this.unread = [];
     this.listeners = [];
@@ -49,10 +49,17 @@ class LineTool {
   }
 }
 
-/** A desktop's tray host over D-Bus. Start it before or after the program. */
+/**
+ * A desktop's tray host over D-Bus. Start it before or after the program; with
+ * {host: false} its watcher takes items while no host shows them, until setHost(true).
+ */
 export class SniDesktop extends LineTool {
-  static start() {
-    return new SniDesktop('sni_desktop.py').ready();
+  static start({ host = true } = {}) {
+    return new SniDesktop('sni_desktop.py', host ? [] : ['--no-host']).ready();
+  }
+
+  async setHost(present) {
+    await this.request({ op: 'host', present });
   }
 
   async request(command) {

@@ -1,7 +1,7 @@
 #pragma once
 // The tray on Linux desktops: a StatusNotifierItem with a dbusmenu menu where a
-// StatusNotifierWatcher runs, an XEmbed tray icon where none does, switching as the
-// watcher comes and goes.
+// StatusNotifierWatcher runs with a host that shows it, an XEmbed tray icon where none
+// does, switching as the watcher and its host come and go.
 #include <memory>
 
 #include "tray/tray_backend.hpp"

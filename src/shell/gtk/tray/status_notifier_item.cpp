@@ -78,12 +78,17 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, std::string 
   bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
   owner_id_ = g_bus_own_name_on_connection(connection_, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
                                            on_name_acquired, on_name_lost, this, nullptr);
+  // Any sender: the signal only prompts asking the watcher itself again.
+  host_signals_id_ = g_dbus_connection_signal_subscribe(connection_, nullptr, kWatcherName, nullptr, kWatcherPath,
+                                                        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_watcher_signal, this,
+                                                        nullptr);
   watch_id_ = g_bus_watch_name_on_connection(connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                              on_watcher_appeared, on_watcher_vanished, this, nullptr);
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
   g_cancellable_cancel(cancellable_);
+  g_dbus_connection_signal_unsubscribe(connection_, host_signals_id_);
   g_bus_unwatch_name(watch_id_);
   g_bus_unown_name(owner_id_);
   g_dbus_connection_unregister_object(connection_, object_id_);
@@ -157,13 +162,54 @@ void StatusNotifierItem::on_watcher_appeared(GDBusConnection*, const gchar*, con
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->watcher_present_ = true;
   item->register_with_watcher();
+  item->ask_for_host();
 }
 
 void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) {
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->watcher_present_ = false;
-  item->callbacks_.on_hosted(false);
+  item->registered_ = false;
+  item->host_present_ = false;
+  item->report_hosted();
 }
+
+void StatusNotifierItem::on_watcher_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                           const gchar* signal, GVariant*, gpointer self) {
+  // A host came or went; another may still be there, so the watcher is asked.
+  if (g_strcmp0(signal, "StatusNotifierHostRegistered") == 0 || g_strcmp0(signal, "StatusNotifierHostUnregistered") == 0)
+    static_cast<StatusNotifierItem*>(self)->ask_for_host();
+}
+
+void StatusNotifierItem::ask_for_host() {
+  if (!watcher_present_) return;
+  g_dbus_connection_call(connection_, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+                         G_DBUS_CALL_FLAGS_NONE, -1, cancellable_, on_host_presence, this);
+}
+
+void StatusNotifierItem::on_host_presence(GObject* source, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    return;
+  }
+  g_clear_error(&error);
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  // A watcher that cannot say counts as one without a host.
+  bool present = false;
+  if (reply) {
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    present = g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+  }
+  item->host_present_ = present && item->watcher_present_;
+  item->report_hosted();
+}
+
+void StatusNotifierItem::report_hosted() { callbacks_.on_hosted(watcher_present_ && registered_ && host_present_); }
 
 void StatusNotifierItem::register_with_watcher() {
   if (!name_settled_ || !watcher_present_) return;
@@ -182,7 +228,8 @@ void StatusNotifierItem::on_registered(GObject* source, GAsyncResult* result, gp
   auto* item = static_cast<StatusNotifierItem*>(self);
   if (reply) g_variant_unref(reply);
   // A watcher that refuses the item shows nothing; the fallback icon must then stay.
-  item->callbacks_.on_hosted(reply != nullptr && item->watcher_present_);
+  item->registered_ = reply != nullptr && item->watcher_present_;
+  item->report_hosted();
   g_clear_error(&error);
 }
 

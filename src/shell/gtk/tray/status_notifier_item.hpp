@@ -2,6 +2,10 @@
 // The tray icon as a StatusNotifierItem on the session bus (the org.kde.StatusNotifierItem
 // interface), registered with the desktop's StatusNotifierWatcher whenever one is on the
 // bus. Its menu is the dbusmenu object at `menu_path`. Event loop only.
+//
+// A watcher alone shows nothing: the icon is shown only while a StatusNotifierHost (a
+// panel's tray) is registered with it, which the watcher says and signals. A watcher
+// stays, for example, while its panel restarts.
 #include <gio/gio.h>
 
 #include <cstdint>
@@ -19,7 +23,8 @@ class StatusNotifierItem {
     std::function<void(const TrayClick&)> on_click;
     /// The host asks the program to open its menu itself.
     std::function<void()> on_context_menu;
-    /// True once a watcher has taken the item; false while none shows it.
+    /// True once a watcher has taken the item while a host is registered with it;
+    /// false while none shows it.
     std::function<void(bool hosted)> on_hosted;
   };
 
@@ -41,7 +46,12 @@ class StatusNotifierItem {
   static void on_watcher_appeared(GDBusConnection*, const gchar* name, const gchar* owner, gpointer self);
   static void on_watcher_vanished(GDBusConnection*, const gchar* name, gpointer self);
   static void on_registered(GObject* source, GAsyncResult* result, gpointer self);
+  static void on_watcher_signal(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface,
+                                const gchar* signal, GVariant* parameters, gpointer self);
+  static void on_host_presence(GObject* source, GAsyncResult* result, gpointer self);
   void register_with_watcher();
+  void ask_for_host();
+  void report_hosted();
   GVariant* icon_pixmaps() const;
 
   GDBusConnection* connection_;
@@ -53,9 +63,12 @@ class StatusNotifierItem {
   std::string bus_name_;
   bool name_settled_ = false;  // acquired, or lost and the unique name used instead
   bool watcher_present_ = false;
+  bool registered_ = false;    // the watcher took the item
+  bool host_present_ = false;  // the watcher says a host shows its items
   guint object_id_ = 0;
   guint owner_id_ = 0;
   guint watch_id_ = 0;
+  guint host_signals_id_ = 0;
   GCancellable* cancellable_;
 };
 
