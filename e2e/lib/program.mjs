@@ -31,16 +31,22 @@ async function waitUntil(probe, what, timeout = 15_000) {
 
 /**
  * Starts the program with `home` as its home and waits until its interface has drawn
- * the category sidebar. Returns {session, pid, home, dataDir, exited, stop}; `exited`
- * resolves with {code, signal} when the program ends, `startedAt` is when it was spawned
- * (ms since the epoch).
+ * the category sidebar. Returns {session, pid, home, dataDir, exited, stop, errors};
+ * `exited` resolves with {code, signal} when the program ends, `startedAt` is when it was
+ * spawned (ms since the epoch), `errors()` what it wrote to its error stream so far (which
+ * the test's own error stream shows as well).
  */
 export async function launchProgram({ home = makeHome(), env = {}, binary = APP_BINARY } = {}) {
   const inspectorPort = await freePort();
   const startedAt = Date.now();
   const child = spawn(binary, [], {
     env: { ...process.env, ...homeEnv(home), WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`, ...env },
-    stdio: ['ignore', 'ignore', 'inherit'],
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let errors = '';
+  child.stderr.on('data', (data) => {
+    errors += data;
+    process.stderr.write(data);
   });
   const exited = new Promise((ok) => child.once('exit', (code, signal) => ok({ code, signal })));
   let ended = false;
@@ -82,6 +88,7 @@ export async function launchProgram({ home = makeHome(), env = {}, binary = APP_
       get running() {
         return !ended;
       },
+      errors: () => errors,
       /** Ends the program if it still runs (SIGTERM), and the driver. */
       async stop() {
         await session.delete();

@@ -21,6 +21,8 @@ class MediaControlsBackend {
   virtual ~MediaControlsBackend() = default;
   /// Publishes the player showing `view`; handlers are called on the event loop. Called
   /// on the event loop; throws std::runtime_error when the player cannot be published.
+  /// What goes wrong only later (the player's name taken by another) the backend says on
+  /// the error stream.
   virtual void publish(const MediaView& view, MediaControlsHandlers handlers) = 0;
   /// Shows `view` in place of the last one. Callable from any thread; views reach the
   /// desktop in the order given.

@@ -1,7 +1,9 @@
 #include "mpris_player.hpp"
 
 #include <gio/gio.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -116,8 +118,7 @@ class MprisPlayer final : public MediaControlsBackend {
       g_error_free(error);
       throw std::runtime_error(message);
     }
-    owner_id_ = g_bus_own_name_on_connection(connection_, kBusName, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
-                                             nullptr, nullptr);
+    own_name(kBusName);
   }
 
   void show(const MediaView& view) override {
@@ -156,6 +157,29 @@ class MprisPlayer final : public MediaControlsBackend {
     g_variant_builder_add(&builder, "{sv}", "xesam:title", g_variant_new_string(view.title.c_str()));
     if (!art_uri_.empty()) g_variant_builder_add(&builder, "{sv}", "mpris:artUrl", g_variant_new_string(art_uri_.c_str()));
     return g_variant_builder_end(&builder);
+  }
+
+  // Not queued behind another owner: while one holds the name, the desktop's controls
+  // would drive that one.
+  void own_name(const std::string& name) {
+    owner_id_ = g_bus_own_name_on_connection(connection_, name.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, nullptr,
+                                             on_name_lost, this, nullptr);
+  }
+
+  // Another player of this name holds it (a second program on another data folder, or an
+  // impostor): the MPRIS specification lets a player publish under an instance name of
+  // its own instead, which the desktop lists beside the first.
+  static void on_name_lost(GDBusConnection* connection, const gchar* name, gpointer self) {
+    auto* player = static_cast<MprisPlayer*>(self);
+    const std::string instance = std::string(kBusName) + ".instance" + std::to_string(::getpid());
+    if (connection && g_strcmp0(name, kBusName) == 0) {
+      std::fprintf(stderr, "sonvale: the media player's name %s is taken; publishing as %s\n", kBusName,
+                   instance.c_str());
+      g_bus_unown_name(player->owner_id_);
+      player->own_name(instance);
+      return;
+    }
+    std::fprintf(stderr, "sonvale: no media controls: cannot own the media player's name %s\n", name);
   }
 
   static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
