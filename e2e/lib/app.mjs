@@ -102,8 +102,14 @@ export async function startApp({ home = makeHome(), env = {} } = {}) {
 
 /** The main window as the X server sees it: {id, width, height, mapped}, or null. */
 export function findWindow(title = WINDOW_TITLE) {
-  const out = execFileSync('/usr/bin/python3', [X11_TOOL, 'find', title]).toString().trim();
-  if (out === 'none') return null;
+  let out;
+  try {
+    out = execFileSync('/usr/bin/python3', [X11_TOOL, 'find', title]).toString().trim();
+  } catch (error) {
+    // The tool says "none" and fails when no such window exists.
+    if (error.stdout?.toString().trim() === 'none') return null;
+    throw error;
+  }
   const [id, width, height, state] = out.split(' ');
   return { id: Number(id), width: Number(width), height: Number(height), mapped: state === 'mapped' };
 }

@@ -13,12 +13,16 @@ import struct
 import sys
 import zlib
 
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, Xatom, display, error, protocol
 
 
 def windows(d, window):
     yield window
-    for child in window.query_tree().children:
+    try:
+        children = window.query_tree().children
+    except error.BadWindow:  # gone while the tree was walked (a program starting or ending)
+        return
+    for child in children:
         yield from windows(d, child)
 
 

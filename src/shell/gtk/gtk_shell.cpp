@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "already_running_dialog.hpp"
+#include "app/data_dir_claim.hpp"
 #include "bridge/event_bus.hpp"
 #include "bridge/link_opener.hpp"
 #include "bridge/page_bridge.hpp"
@@ -37,10 +39,10 @@ void open_with_system(const std::string& url) {
 
 class GtkShell final : public Shell {
  public:
-  GtkShell(AppSetup setup, GtkApplication* app)
+  GtkShell(AppSetup setup, GtkApplication* app, std::optional<std::filesystem::path> data_dir)
       : app_(app),
         setup_(std::move(setup)),
-        data_dir_(resolve_data_dir(setup_.app_id)),
+        data_dir_(std::move(data_dir)),
         document_(setup_.document, [](const std::string& line) { g_debug("%s", line.c_str()); }),
         stores_(data_dir_),
         bridge_(*this, *setup_.commands, stores_, open_with_system) {}
@@ -163,17 +165,27 @@ int run(AppSetup setup, int argc, char** argv) {
   // threads when the loop stops, and the process leaves without waiting for them. A
   // later start builds none: it hands over to the running program and leaves.
   GtkShell* shell = nullptr;
+  bool data_dir_in_use = false;
   const std::string app_id = setup.app_id;
   const int status = run_single_instance(
       app_id, argc, argv,
       {[&](GtkApplication* app) {
-         shell = new GtkShell(std::move(setup), app);
+         // Another program may hold the data folder where no session bus let this start
+         // hand over to it: then nothing of it is touched, the stores least of all.
+         auto data_dir = resolve_data_dir(app_id);
+         if (data_dir && !claim_data_dir(*data_dir)) {
+           data_dir_in_use = true;
+           show_already_running_dialog();
+           g_application_quit(G_APPLICATION(app));
+           return;
+         }
+         shell = new GtkShell(std::move(setup), app, std::move(data_dir));
          shell->start();
        },
        [&](AppRequest request) {
          if (shell) shell->request(request);
        }});
-  const int code = shell ? shell->finish() : status;
+  const int code = shell ? shell->finish() : data_dir_in_use ? 1 : status;
   std::fflush(nullptr);
   std::_Exit(code);
 }

@@ -21,7 +21,8 @@ struct InstanceHandlers {
 /// Runs the application `app_id` until it quits and returns its exit code; in a later
 /// start, returns once the first instance has been told. Options: "--show-window" and
 /// "--play-pause" (the desktop entry's actions); without a running instance both start
-/// the program as usual. Without a session bus every start is a program of its own.
+/// the program as usual. Without a session bus every start is a program of its own (the
+/// data folder's lock then keeps a second one out, see app/data_dir_claim.hpp).
 int run_single_instance(const std::string& app_id, int argc, char** argv, InstanceHandlers handlers);
 
 }  // namespace sonvale::gtk
