@@ -52,8 +52,9 @@ test('the pack comes over WinHTTP and is unpacked into the roaming folder, its m
   }
 });
 
-test('a kill in the middle of a save leaves the store whole: the old one or the new one', async () => {
+test('a kill in the middle of a save leaves the store whole: the one before or the new one', async () => {
   const big = 'x'.repeat(4 << 20);  // long enough for the write to take a while
+  let lastSaved = 0;
   for (let round = 1; round <= 4; round++) {
     const program = startProgram();
     await program.nextMessage((m) => m.standin === 'document', { timeout: 30_000 });
@@ -67,7 +68,12 @@ test('a kill in the middle of a save leaves the store whole: the old one or the 
     await program.exited;
     await sleep(500);  // the Windows process ends after the Wine launcher
     if (!existsSync(STORE)) continue;  // killed before the first save got anywhere
+    // Whole: it reads as JSON, and holds a round saved so far (a killed save keeps the one
+    // before), never an older one than last time, with all of its filler.
     const saved = JSON.parse(readFileSync(STORE, 'utf8'));
-    assert.ok(saved.round === round || saved.round === round - 1 || saved.round === undefined, `round ${round}: ${saved.round}`);
+    if (saved.round === undefined) continue;
+    assert.ok(saved.round >= lastSaved && saved.round <= round, `round ${round}: the store holds ${saved.round}`);
+    assert.equal(saved.filler.length, big.length);
+    lastSaved = saved.round;
   }
 });
