@@ -114,6 +114,27 @@ export function findWindow(title = WINDOW_TITLE) {
   return { id: Number(id), width: Number(width), height: Number(height), mapped: state === 'mapped' };
 }
 
+/**
+ * Where the window is on the screen and its size, with the smallest size it asks a window
+ * manager to keep: {x, y, width, height, minWidth, minHeight}, or null.
+ */
+export function windowPlace(title = WINDOW_TITLE) {
+  const out = execFileSync('/usr/bin/python3', [X11_TOOL, 'place', title]).toString().trim();
+  if (out === 'none') return null;
+  const [x, y, width, height, minWidth, minHeight] = out.split(' ').map(Number);
+  return { x, y, width, height, minWidth, minHeight };
+}
+
+/** Resizes the window, as a window manager does when the user drags its edge. */
+export function resizeWindow(width, height, title = WINDOW_TITLE) {
+  execFileSync('/usr/bin/python3', [X11_TOOL, 'resize', title, String(width), String(height)]);
+}
+
+/** Moves the window, as a window manager does when the user drags its title bar. */
+export function moveWindow(x, y, title = WINDOW_TITLE) {
+  execFileSync('/usr/bin/python3', [X11_TOOL, 'move', title, String(x), String(y)]);
+}
+
 /** Asks the window to close, as its title-bar button would. */
 export function closeWindow(title = WINDOW_TITLE) {
   execFileSync('/usr/bin/python3', [X11_TOOL, 'close', title]);

@@ -6,8 +6,9 @@
 // hang up in the middle of the body. It serves slowly enough that the banner's
 // progress can be seen.
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:https';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { APP_BINARY, REPO } from './app.mjs';
 
@@ -59,12 +60,14 @@ async function listenWhenFree(server, port, timeout = 180_000) {
  *   {serve: true, bytesPerSecond}      the pack, in 32 KiB pieces at that rate
  *   {status: 404}                      that status and an empty body
  *   {dropAfter: bytes}                 the pack's head and that many bytes, then the connection is cut
+ *   {stallAfter: bytes}                the pack's head and that many bytes, then nothing until the client hangs up
  *   {endless: true}                    zeros without end, no length announced, until the client hangs up
  *   {body: buffer}                     these bytes instead of the pack
  *   {redirect: url}                    a redirect (302) to that address
- * and can be changed later with `behave`.
+ * and can be changed later with `behave`. With `untrusted` the server shows a certificate
+ * of its own making instead of one from the authority the program trusts.
  */
-export async function startPackServer(behaviour = { serve: true, bytesPerSecond: 1 << 20 }, binary = APP_BINARY) {
+export async function startPackServer(behaviour = { serve: true, bytesPerSecond: 1 << 20 }, binary = APP_BINARY, { untrusted = false } = {}) {
   const { port } = compiledPackUrl(binary);
   const packPath = demoPack();
   const pack = readFileSync(packPath);
@@ -73,7 +76,7 @@ export async function startPackServer(behaviour = { serve: true, bytesPerSecond:
   const requests = [];
 
   const server = createServer(
-    { cert: readFileSync(join(PACK_DIR, 'server.pem')), key: readFileSync(join(PACK_DIR, 'server.key')) },
+    untrusted ? selfSignedCertificate() : { cert: readFileSync(join(PACK_DIR, 'server.pem')), key: readFileSync(join(PACK_DIR, 'server.key')) },
     async (request, response) => {
       requests.push({ method: request.method, path: request.url, headers: request.headers });
       const now = current;
@@ -106,6 +109,11 @@ export async function startPackServer(behaviour = { serve: true, bytesPerSecond:
       }
       const body = now.body ?? pack;
       response.writeHead(200, { 'Content-Type': 'application/zip', 'Content-Length': body.length });
+      if (now.stallAfter !== undefined) {
+        response.write(body.subarray(0, now.stallAfter));
+        await new Promise((ok) => response.once('close', ok));
+        return;
+      }
       const limit = now.dropAfter ?? body.length;
       const pause = now.bytesPerSecond ? (piece / now.bytesPerSecond) * 1000 : 0;
       for (let at = 0; at < limit; at += piece) {
@@ -122,9 +130,16 @@ export async function startPackServer(behaviour = { serve: true, bytesPerSecond:
       response.end();
     },
   );
+  let connections = 0;
+  server.on('secureConnection', (socket) => {
+    connections++;
+    socket.once('close', () => connections--);
+  });
   await listenWhenFree(server, port);
   return {
     requests,
+    /** Connections the program holds open right now. */
+    openConnections: () => connections,
     packBytes: pack.length,
     packPath,
     behave(next) {
@@ -135,4 +150,17 @@ export async function startPackServer(behaviour = { serve: true, bytesPerSecond:
       return new Promise((ok) => server.close(ok));
     },
   };
+}
+
+/** A certificate for 127.0.0.1 that no authority signed. */
+function selfSignedCertificate() {
+  const dir = mkdtempSync(join(tmpdir(), 'sonvale-untrusted-'));
+  try {
+    execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+      '-keyout', join(dir, 'key.pem'), '-out', join(dir, 'cert.pem'), '-days', '1', '-subj', '/CN=127.0.0.1',
+      '-addext', 'subjectAltName=IP:127.0.0.1'], { stdio: 'ignore' });
+    return { cert: readFileSync(join(dir, 'cert.pem')), key: readFileSync(join(dir, 'key.pem')) };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }

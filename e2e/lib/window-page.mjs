@@ -16,6 +16,7 @@ const READ = `
   const text = (element) => element ? element.textContent.trim() : null;
   const banner = document.querySelector('.assetsBanner');
   const fill = document.querySelector('.assetsBannerProgressFill');
+  const failure = banner?.querySelector('.assetsBannerError');
   return {
     categories: [...document.querySelectorAll('.categoryButton')].map((b) => ({ label: text(b), selected: b.getAttribute('aria-selected') === 'true' })),
     heading: text(document.querySelector('.categoryTitleText')),
@@ -26,8 +27,14 @@ const READ = `
       buttonEnabled: !banner.querySelector('.assetsBannerButton').disabled,
       progress: [...banner.querySelectorAll('.assetsBannerProgressMeta span')].map(text),
       fillWidth: fill ? fill.style.width : null,
-      error: text(banner.querySelector('.assetsBannerError')),
+      error: failure ? text(failure.querySelector('.failureSentence')) : null,
+      errorDetail: failure ? text(failure.querySelector('.failureDetail')) : null,
     },
+    notices: [...document.querySelectorAll('.storageNotice')].map((notice) => ({
+      text: text(notice.querySelector('.failureSentence')),
+      detail: text(notice.querySelector('.failureDetail')),
+      button: text(notice.querySelector('.storageNoticeButton')),
+    })),
     tracks: [...document.querySelectorAll('.mixerTrack')].map((row) => ({
       name: text(row.querySelector('.mixerTrackName')),
       volume: text(row.querySelector('.mixerTrackVolume')),
@@ -40,6 +47,22 @@ const READ = `
 export class WindowPage {
   constructor(session) {
     this.session = session;
+  }
+
+  /** From now on keeps every text the page's live region says, for `announcements()`. */
+  async listenToAnnouncements() {
+    await this.session.execute(`
+      window.__announced = [];
+      const region = document.querySelector('[role="status"][aria-live="polite"]');
+      new MutationObserver(() => region.textContent && window.__announced.push(region.textContent)).observe(region, {
+        childList: true, characterData: true, subtree: true,
+      });
+      return true;`);
+  }
+
+  /** What the live region said since `listenToAnnouncements()`. */
+  announcements() {
+    return this.session.execute('return window.__announced.slice();');
   }
 
   /** Everything the window shows that the journeys look at (see READ). */

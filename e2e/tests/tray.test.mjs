@@ -120,12 +120,12 @@ after(async () => {
   await desktop?.stop();
 });
 
-test('the item carries the id, the 32 × 32 emblem and no tooltip', async () => {
+test('the item carries the id, the 32 × 32 emblem and a tooltip with the name and the state', async () => {
   const properties = await desktop.properties();
   assert.equal(properties.Id, 'sonvale_tray');
   assert.equal(properties.Status, 'Active');
   assert.equal(properties.ItemIsMenu, false);
-  assert.deepEqual(properties.ToolTip, { icon: '', pixmaps: 0, title: '', text: '' });
+  assert.deepEqual(properties.ToolTip, { icon: '', pixmaps: 0, title: 'Sonvale', text: '已暂停' });
   assert.equal(properties.IconPixmap.length, 1);
   const [pixmap] = properties.IconPixmap;
   assert.deepEqual([pixmap.width, pixmap.height], [32, 32]);
@@ -170,8 +170,13 @@ test('play flips at once and tells the interface', async () => {
   await eventually(async () => (await trayEvents()).length > 0, { what: 'the page to receive set_playing' });
   assert.deepEqual((await trayEvents())[0], ['tray://set_playing', true]);
   await sleep(1000); // whatever the interface answers, it has answered
+  // The tooltip tells what the interface reports.
+  const tooltipText = async () => (await desktop.properties()).ToolTip.text;
+  await emitFromPage(['ui://playing', true]);
+  await eventually(async () => (await tooltipText()) === '正在播放', { what: 'the tooltip to say it plays' });
   await emitFromPage(['ui://playing', false]);
   await waitForMenu(REPORTED_MENU);
+  await eventually(async () => (await tooltipText()) === '已暂停', { what: 'the tooltip to say it is paused' });
 });
 
 test('presets show their names literally, and a choice marks it and loads it', async () => {

@@ -7,13 +7,18 @@
   x11.py shot TITLE        prints what the window shows on the screen, as a base64 PNG
   x11.py cover TITLE       lays a window over the whole screen, prints "covered" and keeps
                            it there until its standard input closes
+  x11.py place TITLE       prints "X Y WIDTH HEIGHT MIN_WIDTH MIN_HEIGHT": where the window is
+                           on the screen, its size, and the smallest size it asks a window
+                           manager to keep (0 0 when it asks none)
+  x11.py resize TITLE W H  resizes the window as a window manager would
+  x11.py move TITLE X Y    moves the window as a window manager would
 """
 import base64
 import struct
 import sys
 import zlib
 
-from Xlib import X, Xatom, display, error, protocol
+from Xlib import X, Xatom, Xutil, display, error, protocol
 
 
 def windows(d, window):
@@ -94,6 +99,19 @@ def main():
         d.sync()
         print("covered", flush=True)
         sys.stdin.read()
+    elif command == "place":
+        geometry = window.get_geometry()
+        origin = window.translate_coords(d.screen().root, 0, 0)
+        hints = window.get_wm_normal_hints()
+        minimum = (hints.min_width, hints.min_height) if hints and hints.flags & Xutil.PMinSize else (0, 0)
+        print(-origin.x, -origin.y, geometry.width, geometry.height, *minimum)
+    elif command in ("resize", "move"):
+        a, b = int(sys.argv[3]), int(sys.argv[4])
+        if command == "resize":
+            window.configure(width=a, height=b)
+        else:
+            window.configure(x=a, y=b)
+        d.sync()
     elif command == "iconify":
         change = d.intern_atom("WM_CHANGE_STATE")
         event = protocol.event.ClientMessage(window=window, client_type=change, data=(32, [3, 0, 0, 0, 0]))

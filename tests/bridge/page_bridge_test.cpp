@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -61,6 +62,16 @@ TEST_F(PageBridgeTest, StoreOperationsReachTheStoreFile) {
   EXPECT_EQ(request(R"({"kind":"facility","id":7,"op":"store.load","args":{"name":"../escape.json"}})")["ok"], false);
   EXPECT_EQ(request(R"({"kind":"facility","id":8,"op":"store.save","args":{"name":"other.json"}})")["error"],
             "store not loaded: other.json");
+}
+
+TEST_F(PageBridgeTest, AStoreFileKeptAsideIsToldToThePageOnce) {
+  std::ofstream(tmp.path() / "sonvale.v1.json") << "{\"state\": damaged";
+  const Json first = request(R"({"kind":"facility","id":1,"op":"store.load","args":{"name":"sonvale.v1.json"}})");
+  ASSERT_EQ(first["ok"], true);
+  const std::string aside = first["value"]["kept_aside"];
+  EXPECT_EQ(std::filesystem::path(aside).parent_path(), tmp.path());
+  EXPECT_EQ(std::filesystem::file_size(aside), 15u);
+  EXPECT_EQ(request(R"({"kind":"facility","id":2,"op":"store.load","args":{"name":"sonvale.v1.json"}})")["value"], nullptr);
 }
 
 TEST_F(PageBridgeTest, StoreSavesAreAnsweredFromAnotherThread) {

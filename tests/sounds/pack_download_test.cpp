@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -94,8 +96,7 @@ TEST_F(PackDownload, FastBodyGivesExactlyTheFinalReportAtSpeedZero) {
             R"({"downloaded_bytes":50000,"total_bytes":50000,"bytes_per_sec":0.0,"done":true})");
 }
 
-TEST_F(PackDownload, FailuresCarryTheirTextAndSendNoReport) {
-  const std::string closed_port_url = "https://127.0.0.1:1/sounds.zip";
+TEST_F(PackDownload, RefusedStatusesAndAddressesCarryTheirTextAndSendNoReport) {
   struct Case {
     std::string url;
     std::string expected_start;
@@ -107,10 +108,9 @@ TEST_F(PackDownload, FailuresCarryTheirTextAndSendNoReport) {
       // A redirect libcurl does not follow is a failed status, never an empty pack.
       {server_->url("/status/301?location="), "下载失败: HTTP 301 Moved Permanently"},
       {server_->url("/redirect/11/pack.zip"),
-       "error following redirect for url (" + server_->url("/redirect/11/pack.zip") + "): "},
-      {closed_port_url, "error sending request for url (" + closed_port_url + "): "},
-      {"ftp://127.0.0.1/sounds.zip", "builder error for url (ftp://127.0.0.1/sounds.zip): "},
-      {"http://127.0.0.1:1/sounds.zip", "builder error for url (http://127.0.0.1:1/sounds.zip): "},
+       "下载失败。\nerror following redirect for url (" + server_->url("/redirect/11/pack.zip") + "): "},
+      {"ftp://127.0.0.1/sounds.zip", "下载失败。\nbuilder error for url (ftp://127.0.0.1/sounds.zip): "},
+      {"http://127.0.0.1:1/sounds.zip", "下载失败。\nbuilder error for url (http://127.0.0.1:1/sounds.zip): "},
   };
   server_->put_file("pack.zip", pattern_bytes(1000));
   for (const Case& c : cases) {
@@ -127,24 +127,48 @@ TEST_F(PackDownload, FailuresCarryTheirTextAndSendNoReport) {
   }
 }
 
-TEST_F(PackDownload, UntrustedCertificateIsRefused) {
-  PackRequest with_other_authority = request_for("/status/200");
-  with_other_authority.ca_file = server_->other_ca_file();
-  PackRequest with_system_store = request_for("/status/200");
-  with_system_store.ca_file.clear();
-  for (const PackRequest& request : {with_other_authority, with_system_store}) {
-    const Outcome outcome = fetch(request);
-    EXPECT_EQ(outcome.failure.rfind("error sending request for url (" + request.url + "): SSL certificate problem", 0), 0u)
-        << outcome.failure;
-  }
-}
-
-TEST_F(PackDownload, BodyCutShortFails) {
+TEST_F(PackDownload, TransferFailuresAreToldInChineseWithTheClientsOwnTextBelow) {
   server_->put_file("pack.zip", pattern_bytes(200'000));
-  const Outcome outcome = fetch(request_for("/short/pack.zip"));
-  EXPECT_EQ(outcome.failure.rfind("request or response body error for url (" + server_->url("/short/pack.zip") + "): ", 0), 0u)
-      << outcome.failure;
-  for (const Report& report : outcome.reports) EXPECT_FALSE(report.progress.done);
+  struct Case {
+    const char* what;
+    PackRequest request;
+    std::string sentence;
+    std::string detail_start;  // the HTTP client's phrase and address, then libcurl's detail
+  };
+  const auto with = [](PackRequest request, auto change) {
+    change(request);
+    return request;
+  };
+  const PackRequest closed_port = with(request_for("/"), [](PackRequest& r) { r.url = "https://127.0.0.1:1/sounds.zip"; });
+  const PackRequest unknown_name = with(request_for("/"), [](PackRequest& r) { r.url = "https://sonvale.invalid/sounds.zip"; });
+  const PackRequest other_authority = with(request_for("/status/200"), [&](PackRequest& r) { r.ca_file = server_->other_ca_file(); });
+  const PackRequest system_store = with(request_for("/status/200"), [](PackRequest& r) { r.ca_file.clear(); });
+  const PackRequest stalled = with(request_for("/stall/pack.zip?after=0"), [](PackRequest& r) { r.stall_limit = 1s; });
+  const PackRequest cut = request_for("/short/pack.zip");
+  const std::vector<Case> cases = {
+      {"refused", closed_port, "下载服务器拒绝了连接，请稍后重试。", "error sending request for url (" + closed_port.url + "): "},
+      {"unknown name", unknown_name, "无法连接到下载服务器，请检查网络连接。",
+       "error sending request for url (" + unknown_name.url + "): "},
+      {"untrusted certificate", other_authority, "无法验证下载服务器的证书，为安全起见已停止下载。",
+       "error sending request for url (" + other_authority.url + "): SSL certificate problem"},
+      {"certificate of no public authority", system_store, "无法验证下载服务器的证书，为安全起见已停止下载。",
+       "error sending request for url (" + system_store.url + "): SSL certificate problem"},
+      {"cut", cut, "下载时连接中断，请重试。", "request or response body error for url (" + cut.url + "): "},
+      {"stalled", stalled, "下载停滞：服务器长时间没有发来数据，请重试。",
+       "request or response body error for url (" + stalled.url + "): Operation too slow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto started = Clock::now();
+    const Outcome outcome = fetch(c.request);
+    const std::size_t line_end = outcome.failure.find('\n');
+    ASSERT_NE(line_end, std::string::npos) << outcome.failure;
+    EXPECT_EQ(outcome.failure.substr(0, line_end), c.sentence);
+    EXPECT_EQ(outcome.failure.rfind(c.detail_start, line_end + 1), line_end + 1) << outcome.failure;
+    EXPECT_GT(outcome.failure.size(), line_end + 1 + c.detail_start.size()) << "libcurl's detail is kept";
+    for (const Report& report : outcome.reports) EXPECT_FALSE(report.progress.done);
+    EXPECT_GE(Clock::now() - started, c.request.url == stalled.url ? c.request.stall_limit : 0s);
+  }
 }
 
 TEST_F(PackDownload, SendsNoHeaderOfItsOwn) {
@@ -189,17 +213,44 @@ TEST_F(PackDownload, SlowBodyIsReportedAtMostFiveTimesASecondWithSmoothedSpeed) 
   EXPECT_EQ(reports.back().progress.downloaded_bytes, 48u * 2048u);
 }
 
-TEST_F(PackDownload, StalledBodyFailsAfterTheStallLimit) {
-  server_->put_file("pack.zip", pattern_bytes(100'000));
-  PackRequest request = request_for("/stall/pack.zip?after=0");
-  request.stall_limit = 1s;
-  const auto started = Clock::now();
+TEST_F(PackDownload, AStallStillShowsTheBytesReceivedBeforeIt) {
+  // The first 100 kB arrive at once, then nothing: they show all the same, while the
+  // speed falls.
+  server_->put_file("pack.zip", pattern_bytes(300'000));
+  PackRequest request = request_for("/stall/pack.zip?after=100000");
+  request.stall_limit = 2s;
   const Outcome outcome = fetch(request);
-  const auto elapsed = Clock::now() - started;
-  EXPECT_EQ(outcome.failure.rfind("request or response body error for url (" + request.url + "): Operation too slow", 0), 0u)
-      << outcome.failure;
-  EXPECT_GE(elapsed, 1s);
-  EXPECT_LT(elapsed, 20s);
+  ASSERT_EQ(outcome.failure.rfind("下载停滞", 0), 0u) << outcome.failure;
+  ASSERT_GE(outcome.reports.size(), 2u);
+  for (const Report& report : outcome.reports) {
+    EXPECT_EQ(report.progress.downloaded_bytes, 100'000u);
+    EXPECT_EQ(report.progress.total_bytes, 300'000u);
+  }
+  EXPECT_LT(outcome.reports.back().progress.bytes_per_sec, outcome.reports.front().progress.bytes_per_sec);
+}
+
+TEST_F(PackDownload, ACancelStopsTheDownloadWithinASecond) {
+  server_->put_file("pack.zip", pattern_bytes(300'000));
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  // Stopped while bytes arrive slowly, and while nothing arrives at all.
+  for (const Case& c : {Case{"slow", "/slow/pack.zip?chunk=1000&interval_ms=50"}, Case{"stalled", "/stall/pack.zip?after=1000"}}) {
+    SCOPED_TRACE(c.what);
+    std::atomic<bool> stop = false;
+    PackRequest request = request_for(c.path);
+    request.cancelled = [&] { return stop.load(); };
+    std::jthread user([&] {
+      std::this_thread::sleep_for(500ms);
+      stop = true;
+    });
+    const auto started = Clock::now();
+    const Outcome outcome = fetch(request);
+    EXPECT_EQ(outcome.failure.rfind("下载已取消。", 0), 0u) << outcome.failure;
+    // Well before the 15 s the slow body takes, and the stall limit of 60 s.
+    EXPECT_LT(Clock::now() - started, 5s);
+  }
 }
 
 }  // namespace

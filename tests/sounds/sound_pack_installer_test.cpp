@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <memory>
+#include <thread>
 #include <sstream>
 
 #include "bridge/tray_contract.hpp"
+#include "sounds/pack_installations.hpp"
 #include "child_run.hpp"
 #include "fake_shell.hpp"
 #include "https_test_server.hpp"
+#include "refusing_dir.hpp"
 #include "run_process.hpp"
 #include "temp_dir.hpp"
 
@@ -23,6 +27,8 @@ using testing::FakeShell;
 #define NEEDS_BUILD_TOOLS() \
   if (!testing::can_run_build_tools()) GTEST_SKIP() << testing::kNoBuildTools
 using testing::HttpsTestServer;
+using testing::Refusal;
+using testing::RefusingDir;
 using testing::TempDir;
 
 void write_file(const fs::path& path, const std::string& bytes) {
@@ -76,7 +82,10 @@ class SoundPackInstaller : public ::testing::Test {
   }
 
   static PackRequest request_for(const std::string& path) {
-    return {server_->url(path), server_->ca_file(), std::chrono::seconds(60)};
+    PackRequest request;
+    request.url = server_->url(path);
+    request.ca_file = server_->ca_file();
+    return request;
   }
 
   static std::string text_of(const CommandResult& result) {
@@ -225,7 +234,8 @@ TEST_F(SoundPackInstaller, TheMarkerIsWrittenOnlyOnceEveryOtherFileIsWhole) {
   bytes[second_central + 16] ^= 0x55;  // the CRC-32 of sounds/a.mp3
   server_->put_file("damaged.zip", bytes);
   FakeShell shell(data_dir_);
-  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/damaged.zip"))), "failure: Invalid checksum");
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/damaged.zip"))),
+            "failure: 声音包已损坏，请重试。\nInvalid checksum");
   EXPECT_FALSE(fs::exists(data_dir_ / "sounds" / "silence.wav"));
 }
 
@@ -263,7 +273,7 @@ TEST_F(SoundPackInstaller, FailuresBeforeUnpackingLeaveTheDiskAlone) {
   const std::vector<Case> cases = {
       {"/status/404", data_dir_, "failure: 下载失败: HTTP 404 Not Found"},
       {"/files/garbage.zip", std::nullopt, "failure: unknown path"},
-      {"/files/garbage.zip", data_dir_, "failure: invalid Zip archive: "},
+      {"/files/garbage.zip", data_dir_, "failure: 下载的文件不是 ZIP 压缩包，无法安装。\ninvalid Zip archive: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -272,6 +282,49 @@ TEST_F(SoundPackInstaller, FailuresBeforeUnpackingLeaveTheDiskAlone) {
     EXPECT_EQ(answer.rfind(c.expected_start, 0), 0u) << answer;
     EXPECT_FALSE(fs::exists(data_dir_ / "sounds"));
   }
+}
+
+TEST_F(SoundPackInstaller, ADiskThatRefusesThePackIsToldInChinese) {
+  serve_pack("small.zip", {{"sounds/silence.wav", "RIFF"}, {"sounds/rain/x.mp3", "x"}});
+  struct Case {
+    Refusal how;
+    std::string expected_start;
+  };
+  const std::string cannot_save = "failure: 无法保存声音包：" + data_dir_.string();
+  for (const Case& c : {Case{Refusal::no_permission, cannot_save + "（权限不足）\n"},
+                        Case{Refusal::read_only_disk, cannot_save + "（磁盘为只读）\n"},
+                        // Too little room is found before anything is written.
+                        Case{Refusal::full_disk, "failure: 磁盘空间不足: 解压需要 "}}) {
+    SCOPED_TRACE(c.expected_start);
+    if (auto why = RefusingDir::unavailable(c.how)) {
+      ADD_FAILURE() << "cannot refuse writes here: " << *why;
+      continue;
+    }
+    fs::create_directories(data_dir_);
+    RefusingDir refusing(data_dir_, c.how);
+    FakeShell shell(data_dir_);
+    const std::string answer = text_of(install_sound_pack(shell, request_for("/files/small.zip")));
+    EXPECT_EQ(answer.rfind(c.expected_start, 0), 0u) << answer;
+    EXPECT_FALSE(fs::exists(data_dir_ / "sounds" / "silence.wav"));
+  }
+}
+
+TEST_F(SoundPackInstaller, ACancelledInstallationLeavesNothingAndTheNextOneRuns) {
+  serve_pack("pack.zip", {{"sounds/silence.wav", "RIFF"}});
+  PackInstallations installations;
+  FakeShell shell(data_dir_);
+  // A download that stalls after its first bytes, stopped by the user.
+  auto stalled = std::async(std::launch::async, [&] {
+    return text_of(installations.install(shell, request_for("/stall/pack.zip?after=10"), {}));
+  });
+  while (shell.payloads_sent(kSoundsDownloadProgress).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  installations.cancel();
+  ASSERT_EQ(stalled.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(stalled.get().rfind("failure: 下载已取消。\n", 0), 0u);
+  EXPECT_FALSE(fs::exists(data_dir_));
+
+  // What is asked for after the cancel runs as usual.
+  EXPECT_EQ(text_of(installations.install(shell, request_for("/files/pack.zip"), {})), status_text(true));
 }
 
 }  // namespace

@@ -8,14 +8,19 @@
 #include <unistd.h>
 #endif
 
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <sstream>
 
+#include "refusing_dir.hpp"
 #include "temp_dir.hpp"
 
 using namespace sonvale;
+using sonvale::testing::Refusal;
+using sonvale::testing::RefusingDir;
 using sonvale::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -63,6 +68,11 @@ TEST(JsonStore, UnreadableFileIsKeptAsideNeverOverwritten) {
     JsonStore store(file);
     ASSERT_FALSE(store.load()) << damaged;
     EXPECT_FALSE(store.get("state"));
+    // Where it went is told once.
+    const auto aside = store.take_kept_aside();
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(read(*aside), damaged);
+    EXPECT_FALSE(store.take_kept_aside());
     store.set("state", 1);
     ASSERT_FALSE(store.save());
 
@@ -120,7 +130,8 @@ TEST(JsonStore, FailuresAreReportedAsTexts) {
   below_a_file.set("a", 1);
   const auto error = below_a_file.save();
   ASSERT_TRUE(error);
-  EXPECT_NE(error->find("(os error 20)"), std::string::npos) << *error;
+  EXPECT_EQ(error->error, std::errc::not_a_directory);
+  EXPECT_NE(error->text.find("(os error 20)"), std::string::npos) << error->text;
 
   // A folder where the file should be is neither read nor replaced.
   fs::create_directories(tmp.path() / "store.json" / "inner");
@@ -214,6 +225,81 @@ TEST(StoreRegistry, SavesRunOnTheWriterInOrderAndAllAreWrittenAtExit) {
   stores.save_later("a.json", [&](std::optional<std::string> error) { late = error; });
   EXPECT_EQ(late, std::nullopt);
   EXPECT_EQ(OrderedJson::parse(read(tmp.path() / "a.json"))["k"], "late");
+}
+
+namespace {
+
+// Saves on the registry's writer and waits for the text the page would receive.
+std::optional<std::string> save_and_wait(StoreRegistry& stores, const std::string& name) {
+  std::promise<std::optional<std::string>> answer;
+  stores.save_later(name, [&](std::optional<std::string> error) { answer.set_value(std::move(error)); });
+  return answer.get_future().get();
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+TEST(StoreRegistry, ASaveTheDiskRefusesNamesTheFolderAndTheReasonAndKeepsTheFile) {
+  struct Case {
+    Refusal how;
+    const char* reason;
+  };
+  for (const Case& c : {Case{Refusal::no_permission, "权限不足"}, Case{Refusal::read_only_disk, "磁盘为只读"},
+                        Case{Refusal::full_disk, "磁盘已满"}}) {
+    SCOPED_TRACE(c.reason);
+    if (auto why = RefusingDir::unavailable(c.how)) {
+      ADD_FAILURE() << "cannot refuse writes here: " << *why;
+      continue;
+    }
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    fs::create_directory(data);
+    StoreRegistry stores(data);
+    const auto store = stores.open("sonvale.v1.json");
+    store->set("a", 1);
+    ASSERT_EQ(save_and_wait(stores, "sonvale.v1.json"), std::nullopt);
+    {
+      RefusingDir refusing(data, c.how);
+      store->set("a", 2);
+      const auto error = save_and_wait(stores, "sonvale.v1.json");
+      ASSERT_TRUE(error);
+      EXPECT_EQ(first_line(*error), "无法保存更改：" + data.string() + "（" + c.reason + "）");
+      EXPECT_NE(error->find("(os error "), std::string::npos) << "the system's own text follows: " << *error;
+      EXPECT_EQ(OrderedJson::parse(read(data / "sonvale.v1.json"))["a"], 1);
+    }
+    // Once the disk takes writes again, so does the store.
+    EXPECT_EQ(save_and_wait(stores, "sonvale.v1.json"), std::nullopt);
+    EXPECT_EQ(OrderedJson::parse(read(data / "sonvale.v1.json"))["a"], 2);
+  }
+}
+
+TEST(StoreRegistry, AStoreThatCannotBeReadIsRefusedWithItsPlaceAndReason) {
+  {
+    TempDir tmp;
+    fs::create_directories(tmp.path() / "sonvale.v1.json" / "inner");
+    StoreRegistry stores(tmp.path());
+    try {
+      stores.open("sonvale.v1.json");
+      ADD_FAILURE() << "a folder in the store's place was opened";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "无法读取 " + (tmp.path() / "sonvale.v1.json").string() + "\n" + std::strerror(EISDIR) + " (os error 21)");
+    }
+  }
+  if (auto why = RefusingDir::unavailable(Refusal::read_only_disk)) GTEST_SKIP() << *why;
+  // A damaged file that cannot be moved aside stays where it is, unread.
+  TempDir tmp;
+  std::ofstream(tmp.path() / "sonvale.v1.json") << "not json";
+  RefusingDir refusing(tmp.path(), Refusal::read_only_disk);
+  StoreRegistry stores(tmp.path());
+  try {
+    stores.open("sonvale.v1.json");
+    ADD_FAILURE() << "a store that could not be kept aside was opened";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(first_line(error.what()), "无法读取 " + (tmp.path() / "sonvale.v1.json").string() + "（磁盘为只读）");
+  }
+  EXPECT_EQ(read(tmp.path() / "sonvale.v1.json"), "not json");
 }
 
 TEST(StoreFileNames, StoresAndTheirTemporariesAreRecognised) {

@@ -18,6 +18,7 @@ class FakeTrayBackend : public TrayBackend {
     std::optional<TrayIconSpec> icon;
     std::shared_ptr<const TrayMenu> menu;
     int menus_set = 0;
+    std::vector<TrayTooltip> tooltips_set;
     TrayHandlers handlers;
     bool fail_icon = false;
   };
@@ -35,6 +36,10 @@ class FakeTrayBackend : public TrayBackend {
     std::lock_guard lock(record_->mutex);
     record_->menu = std::move(menu);
     ++record_->menus_set;
+  }
+  void set_tooltip(TrayTooltip tooltip) override {
+    std::lock_guard lock(record_->mutex);
+    record_->tooltips_set.push_back(std::move(tooltip));
   }
   void item_changed(const TrayMenuItem&) override {}
 

@@ -24,7 +24,7 @@ class TrayTest : public ::testing::Test {
     shell_ = std::make_unique<FakeShell>(std::nullopt, with_window);
     configure_window(shell_->main_window);
     tray_ = std::make_unique<Tray>(*shell_, std::make_unique<FakeTrayBackend>(record_));
-    tray_->build(TrayIconSpec{tray_text::kTrayId, {}, RgbaImage{1, 1, {0, 0, 0, 0}}, ""});
+    tray_->build(TrayIconSpec{tray_text::kTrayId, {}, RgbaImage{1, 1, {0, 0, 0, 0}}, {}});
   }
   virtual void configure_window(FakeWindow&) {}
 
@@ -58,8 +58,24 @@ TEST_F(TrayTest, StartMenuHasCombinedTextsAndTheHint) {
                         "quit: 退出",
                     }));
   EXPECT_EQ(record_->icon->id, "sonvale_tray");
-  EXPECT_EQ(record_->icon->tooltip, "");
+  EXPECT_EQ(record_->icon->tooltip, (TrayTooltip{"Sonvale", "已暂停"}));
   EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(TrayTest, TheTooltipSaysWhetherTheMixPlays) {
+  build();
+  report("ui://playing", "true");
+  report("ui://volume", "0");
+  report("ui://volume", "0.4");
+  report("ui://playing", "false");
+  choose("toggle_play");  // the tray's own copy flips at once
+  std::lock_guard lock(record_->mutex);
+  std::vector<std::string> texts;
+  for (const TrayTooltip& tooltip : record_->tooltips_set) {
+    EXPECT_EQ(tooltip.title, "Sonvale");
+    texts.push_back(tooltip.text);
+  }
+  EXPECT_EQ(texts, (Lines{"正在播放", "正在播放（已静音）", "正在播放", "已暂停", "正在播放"}));
 }
 
 struct WindowCase {

@@ -91,6 +91,7 @@ export class MixerController {
       clock,
       new StateStorage(this.host, options.localStorage !== undefined ? options.localStorage : pageLocalStorage()),
       () => buildStateDocument(this.mix.globalVolume, this.presetList.presets, this.mix.tracks),
+      () => this.changed(),
     );
     this.sleepTimer = new SleepTimer(clock, {
       isPlaying: () => this.mix.playing,
@@ -150,6 +151,9 @@ export class MixerController {
         downloadError: this.library.error,
         downloadProgress: this.library.progress,
         libraryHint: this.library.hint,
+        saveError: this.persistence.saveError,
+        loadNotice: this.persistence.loadNotice,
+        newlyStoredPresets: this.persistence.newlyStoredPresets,
         isDesktopHost: this.inHost,
         stateRestored: this.stateRestored,
         windowCovered: this.windowCovered,
@@ -341,6 +345,19 @@ export class MixerController {
   /** Closes the window as its close button does (to the tray, or minimised where there is none). */
   closeWindow(): void {
     if (this.inHost) this.host.invoke(CLOSE_WINDOW_COMMAND).catch(ignore);
+  }
+
+  cancelSoundsInstall(): void {
+    this.library.cancel();
+  }
+
+  /** Writes the state again now that the user may have mended what stopped the last write. */
+  retrySave(): void {
+    this.persistence.changed();
+  }
+
+  dismissLoadNotice(): void {
+    this.persistence.dismissLoadNotice();
   }
 
   // ---- Engine, for the interface layer ---------------------------------------------

@@ -18,6 +18,8 @@ export class SoundLibrary {
   progress: DownloadProgress | null = null;
   /** The recording asked for last while the pack was missing. */
   hint: LibraryHint | null = null;
+  /** Counts the installations started; one the user stopped is left behind by the count. */
+  private attempt = 0;
 
   constructor(
     private readonly host: HostApi,
@@ -34,35 +36,57 @@ export class SoundLibrary {
     void cleanups.keep(this.host.listen(SOUNDS_DOWNLOAD_PROGRESS, (payload) => this.onProgress(payload)));
   }
 
-  /** Downloads and installs the sound pack; never fails (a failure lands in `error`). */
+  /**
+   * Downloads and installs the sound pack; never fails (a failure lands in `error`: a
+   * short sentence, then the host's detail on the lines below it).
+   */
   async install(): Promise<void> {
     if (!this.host.isDesktopHost() || this.downloading) return;
+    const attempt = ++this.attempt;
     this.downloading = true;
     this.error = '';
     this.progress = { downloadedBytes: 0, totalBytes: null, bytesPerSec: 0, done: false };
     this.notices.changed();
+    let answer: unknown;
     try {
-      let answer: unknown;
-      try {
-        answer = await this.host.invoke<unknown>('install_sounds');
-      } catch (error) {
-        this.error = error instanceof Error ? error.message : String(error);
-        return;
-      }
-      // Only the host's own word that the library counts as installed hides the banner:
-      // recordings would fail to load otherwise, and the banner be back at the next start.
-      if (!isInstalledStatus(answer)) {
-        this.error = INCOMPLETE_PACK_TEXT;
-        return;
-      }
-      this.installed = true;
-      this.hint = null;
-      this.notices.changed();
-      await this.notices.installed().catch(ignore);
-    } finally {
-      this.downloading = false;
-      this.notices.changed();
+      answer = await this.host.invoke<unknown>('install_sounds');
+    } catch (error) {
+      // A stopped installation ends as the user left it: nothing to tell.
+      if (attempt === this.attempt) this.fail(error instanceof Error ? error.message : String(error));
+      return;
     }
+    // Only the host's own word that the library counts as installed hides the banner:
+    // recordings would fail to load otherwise, and the banner be back at the next start.
+    if (!isInstalledStatus(answer)) {
+      if (attempt === this.attempt) this.fail(INCOMPLETE_PACK_TEXT);
+      return;
+    }
+    // Installed, even if the stop came too late to hold it.
+    const current = attempt === this.attempt;
+    this.installed = true;
+    this.hint = null;
+    if (current) this.downloading = false;
+    this.notices.changed();
+    await this.notices.installed().catch(ignore);
+  }
+
+  private fail(text: string): void {
+    this.error = text;
+    this.downloading = false;
+    this.notices.changed();
+  }
+
+  /**
+   * Stops the download under way: the banner is back as it was before at once, and the
+   * host drops what it received. Once the download is done the unpacking runs on.
+   */
+  cancel(): void {
+    if (!this.downloading || this.progress?.done) return;
+    this.attempt++;
+    this.downloading = false;
+    this.progress = null;
+    this.notices.changed();
+    this.host.invoke('cancel_install_sounds').catch(ignore);
   }
 
   /** A recording was asked for while the pack is missing: the banner points the way to it. */
@@ -88,7 +112,8 @@ export class SoundLibrary {
   }
 
   private onProgress(payload: unknown): void {
-    if (typeof payload !== 'object' || payload === null) return;
+    // Reports of a download the user stopped, still arriving, are not shown.
+    if (!this.downloading || typeof payload !== 'object' || payload === null) return;
     const report = payload as Record<string, unknown>;
     const number = (value: unknown) => (typeof value === 'number' ? value : null);
     this.progress = {

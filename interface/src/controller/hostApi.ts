@@ -2,6 +2,8 @@ import * as host from '../host';
 
 /** A key-value store of the host, as the controller uses it. */
 export interface KeyValueStore {
+  /** Where the host put a store file it could not read when this store was opened; else null. */
+  readonly keptAside: string | null;
   get<T = unknown>(key: string): Promise<{ exists: boolean; value: T | undefined }>;
   set(key: string, value: unknown): Promise<void>;
   save(): Promise<void>;

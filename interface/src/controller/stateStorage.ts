@@ -29,6 +29,8 @@ export function pageLocalStorage(): TextStorage | null {
 export class StateStorage {
   private store: Promise<KeyValueStore> | null = null;
   private unreadable: { value: unknown } | null = null;
+  /** Where the host kept a store file it could not read, once the state was loaded; else null. */
+  keptAside: string | null = null;
 
   constructor(
     private readonly host: HostApi,
@@ -45,6 +47,7 @@ export class StateStorage {
   async loadState(): Promise<StateDocument> {
     if (this.host.isDesktopHost()) {
       const store = await this.openStore();
+      this.keptAside = store.keptAside;
       const { exists, value } = await store.get(STORE_KEY);
       if (!exists) return defaultStateDocument();
       return this.accept(value, value);
@@ -74,18 +77,24 @@ export class StateStorage {
     return defaultStateDocument();
   }
 
-  /** Writes the document now. Failures are not reported: the next save tries again. */
+  /**
+   * Writes the document now. Inside the host a write that fails rejects with the host's
+   * text (the place, the reason, the system's own words); in a plain browser failures are
+   * not reported. Either way the next save tries again.
+   */
   async saveState(document: StateDocument): Promise<void> {
+    if (this.host.isDesktopHost()) {
+      const store = await this.openStore();
+      if (this.unreadable) {
+        await store.set(STORE_UNREADABLE_KEY, this.unreadable.value);
+        this.unreadable = null;
+      }
+      await store.set(STORE_KEY, document);
+      await store.save();
+      return;
+    }
     try {
-      if (this.host.isDesktopHost()) {
-        const store = await this.openStore();
-        if (this.unreadable) {
-          await store.set(STORE_UNREADABLE_KEY, this.unreadable.value);
-          this.unreadable = null;
-        }
-        await store.set(STORE_KEY, document);
-        await store.save();
-      } else if (this.local) {
+      if (this.local) {
         if (this.unreadable) {
           this.local.setItem(LOCAL_STORAGE_UNREADABLE_KEY, String(this.unreadable.value));
           this.unreadable = null;
@@ -93,7 +102,7 @@ export class StateStorage {
         this.local.setItem(LOCAL_STORAGE_KEY, JSON.stringify(document));
       }
     } catch {
-      // A full quota or a store that cannot be written; the state stays in memory.
+      // A full quota; the state stays in memory.
     }
   }
 }

@@ -66,6 +66,12 @@ export interface MixerState {
   downloadError: string;
   downloadProgress: DownloadProgress | null;
   libraryHint: LibraryHint | null;
+  /** Why the last write of the state failed ('' once one succeeds): a sentence, then the system's own text. */
+  saveError: string;
+  /** Told once at start when the stored state could not be read ('' otherwise, or once dismissed). */
+  loadNotice: string;
+  /** The presets that the last write that succeeded was the first to hold. */
+  newlyStoredPresets: readonly Preset[];
   isDesktopHost: boolean;
   /** The stored mix and presets are in (or there were none to read). */
   stateRestored: boolean;

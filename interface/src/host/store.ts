@@ -2,12 +2,17 @@ import { request } from './bridge';
 
 /** A JSON key-value store persisted as a file in the data directory. */
 export class HostStore {
-  private constructor(readonly name: string) {}
+  private constructor(
+    readonly name: string,
+    /** Where the host put a store file it could not read, the first time it was opened; else null. */
+    readonly keptAside: string | null,
+  ) {}
 
   /** Opens (and reads) the store file of that name, relative to the data directory. */
   static async load(name: string): Promise<HostStore> {
-    await request({ kind: 'facility', op: 'store.load', args: { name } });
-    return new HostStore(name);
+    const answer = await request({ kind: 'facility', op: 'store.load', args: { name } });
+    const keptAside = (answer as { kept_aside?: unknown } | null)?.kept_aside;
+    return new HostStore(name, typeof keptAside === 'string' ? keptAside : null);
   }
 
   /** Whether the key exists, and its value when it does. */

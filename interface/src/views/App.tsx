@@ -9,6 +9,7 @@ import { LiveRegion } from './LiveRegion';
 import { MixerPanel } from './MixerPanel';
 import { SoundGrid } from './SoundGrid';
 import { SoundLibraryBanner } from './SoundLibraryBanner';
+import { StorageNotices } from './StorageNotices';
 
 /** The controller's view: the sound-library banner, then the three columns. */
 export function App({ controller }: { controller: MixerController }) {
@@ -25,6 +26,12 @@ export function App({ controller }: { controller: MixerController }) {
   return (
     <main class={state.stateRestored ? 'app' : 'app appRestoring'}>
       <h1 class="visuallyHidden">Sonvale 环境音</h1>
+      <StorageNotices
+        saveError={state.saveError}
+        loadNotice={state.loadNotice}
+        onRetrySave={actions.onRetrySave}
+        onDismissLoadNotice={actions.onDismissLoadNotice}
+      />
       {state.isDesktopHost && !state.soundsInstalled && (
         <SoundLibraryBanner
           downloading={state.downloading}
@@ -32,6 +39,7 @@ export function App({ controller }: { controller: MixerController }) {
           downloadProgress={state.downloadProgress}
           hint={state.libraryHint}
           onInstallSounds={actions.onInstallSounds}
+          onCancelInstall={actions.onCancelInstall}
         />
       )}
       <div class="mainLayout">
@@ -122,6 +130,9 @@ function bindActions(controller: MixerController) {
     onInstallSounds: () => inBackground(controller.installSounds()),
     onQuit: () => controller.quit(),
     onCloseWindow: () => controller.closeWindow(),
+    onCancelInstall: () => controller.cancelSoundsInstall(),
+    onRetrySave: () => controller.retrySave(),
+    onDismissLoadNotice: () => controller.dismissLoadNotice(),
   };
 }
 

@@ -40,7 +40,7 @@ export function CategorySidebar({
   };
 
   return (
-    <nav class="categorySidebar" role="tablist" aria-label="声音分类" onKeyDown={onKeyDown}>
+    <nav class="categorySidebar" role="tablist" aria-label="声音分类" onKeyDown={onKeyDown} onWheel={scrollStripSideways}>
       {keys.map((key) => {
         const label = labelOf(categoryLabels, key);
         const selected = key === selectedCategory;
@@ -64,6 +64,24 @@ export function CategorySidebar({
       })}
     </nav>
   );
+}
+
+/** How far one step of a wheel that counts in lines moves the strip, in pixels. */
+const WHEEL_LINE_PX = 40;
+
+/**
+ * In narrow windows the tabs lie in a strip that scrolls sideways, which an ordinary
+ * mouse wheel (turning only up and down) would never reach: its turns move the strip.
+ * The list standing beside the grid has nothing to scroll sideways and is left alone,
+ * and so is a sideways gesture, which scrolls the strip by itself.
+ */
+function scrollStripSideways(event: JSX.TargetedWheelEvent<HTMLElement>) {
+  const strip = event.currentTarget;
+  if (strip.scrollWidth <= strip.clientWidth || Math.abs(event.deltaX) >= Math.abs(event.deltaY)) return;
+  const unit =
+    event.deltaMode === WheelEvent.DOM_DELTA_LINE ? WHEEL_LINE_PX : event.deltaMode === WheelEvent.DOM_DELTA_PAGE ? strip.clientWidth : 1;
+  strip.scrollLeft += event.deltaY * unit;
+  event.preventDefault();
 }
 
 /**

@@ -2,6 +2,7 @@ import './SoundLibraryBanner.css';
 import type { JSX } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import { formatBytes, formatSpeed } from '../controller';
+import { FailureText } from './FailureText';
 import type { DownloadProgress, LibraryHint } from './types';
 
 export interface SoundLibraryBannerProps {
@@ -11,6 +12,7 @@ export interface SoundLibraryBannerProps {
   /** The recording asked for last: the banner says what it needs and draws the eye. */
   hint: LibraryHint | null;
   onInstallSounds: () => void;
+  onCancelInstall: () => void;
 }
 
 /** What the banner says to a click on a recording it cannot play yet. */
@@ -25,12 +27,24 @@ const ATTENTION: Keyframe[] = [
   { boxShadow: '0 0 0 0 #2dd4bf00', borderColor: 'var(--border-color)' },
 ];
 
-/** Says that the recordings are missing and offers to download them, with the download's progress. */
-export function SoundLibraryBanner({ downloading, downloadError, downloadProgress, hint, onInstallSounds }: SoundLibraryBannerProps) {
+/**
+ * Says that the recordings are missing and offers to download them, with the download's
+ * progress and a way to stop it; after a failure, why, and a way to try again.
+ */
+export function SoundLibraryBanner({
+  downloading,
+  downloadError,
+  downloadProgress,
+  hint,
+  onInstallSounds,
+  onCancelInstall,
+}: SoundLibraryBannerProps) {
   const bannerRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
     if (hint !== null) bannerRef.current?.animate(ATTENTION, { duration: 700, iterations: 2, easing: 'ease-in-out' });
   }, [hint?.count]);
+  // Once every byte is in, the pack is being unpacked: that runs to its end.
+  const unpacking = downloading && downloadProgress?.done === true;
   return (
     <div class="assetsBanner" ref={bannerRef}>
       <div class="assetsBannerText">
@@ -38,11 +52,22 @@ export function SoundLibraryBanner({ downloading, downloadError, downloadProgres
         {hint !== null && <div class="assetsBannerHint">{libraryHintText(hint, downloading)}</div>}
         {downloading && downloadProgress && <DownloadProgressBlock progress={downloadProgress} />}
       </div>
-      <button type="button" class="assetsBannerButton" disabled={downloading} onClick={onInstallSounds}>
-        {downloading ? '下载中…' : '下载音频资源'}
-      </button>
+      {downloading ? (
+        <button
+          type="button"
+          class="assetsBannerButton assetsBannerButtonCancel"
+          disabled={unpacking}
+          onClick={onCancelInstall}
+        >
+          {unpacking ? '正在安装…' : '取消'}
+        </button>
+      ) : (
+        <button type="button" class="assetsBannerButton" onClick={onInstallSounds}>
+          {downloadError !== '' ? '重试' : '下载音频资源'}
+        </button>
+      )}
       {/* Screen readers hear the failure from the page's live region. */}
-      {downloadError !== '' && <div class="assetsBannerError">{downloadError}</div>}
+      {downloadError !== '' && <FailureText class="assetsBannerError" text={downloadError} />}
     </div>
   );
 }
@@ -56,7 +81,14 @@ function DownloadProgressBlock({ progress }: { progress: DownloadProgress }) {
   return (
     <div class="assetsBannerProgressBlock">
       <div class="assetsBannerProgressMeta">
-        <span>{sizeKnown ? `${Math.min(100, Math.floor(share))}%` : formatBytes(downloadedBytes)}</span>
+        {sizeKnown ? (
+          <>
+            <span>{`${Math.min(100, Math.floor(share))}%`}</span>
+            <span>{`${formatBytes(downloadedBytes)} / ${formatBytes(totalBytes)}`}</span>
+          </>
+        ) : (
+          <span>{`已接收 ${formatBytes(downloadedBytes)}`}</span>
+        )}
         <span>{formatSpeed(bytesPerSec)}</span>
       </div>
       {sizeKnown && (

@@ -1,5 +1,6 @@
 import { isMuted, variationOf } from '../controller';
 import { libraryHintText } from './SoundLibraryBanner';
+import { failureLines } from './failureLines';
 import type { MixerState, Preset, Track } from './types';
 import { VARIATION_LABELS } from './variationLabels';
 
@@ -49,16 +50,30 @@ function modeChanges(before: readonly Track[], after: readonly Track[]): string[
     .map((track) => `${track.name} ${VARIATION_LABELS[variationOf(track)]}`);
 }
 
-function presetChanges(state: MixerState, next: MixerState): string[] {
+function presetChanges(before: MixerState, after: MixerState): string[] {
+  return [...storedPresetChanges(before, after), ...presetListChanges(before, after)];
+}
+
+// A new preset is said to be saved once a write that holds it has succeeded: a write that
+// fails is told by the window's notice instead.
+function storedPresetChanges(before: MixerState, after: MixerState): string[] {
+  if (before.newlyStoredPresets === after.newlyStoredPresets) return [];
+  const stored = after.newlyStoredPresets.filter((preset) => after.presets.some((live) => live.id === preset.id));
+  return stored.length === 1 ? [`已保存预设 ${stored[0].name}`] : [];
+}
+
+function presetListChanges(state: MixerState, next: MixerState): string[] {
   const [before, after] = [state.presets, next.presets];
   if (before === after) return [];
   const added = after.filter((preset) => !before.some((old) => old.id === preset.id));
   const removed = before.filter((preset) => !after.some((kept) => kept.id === preset.id));
   if (added.length === 1 && removed.length === 0) {
+    // An undo brings back what the store held before; a new preset waits for its write.
     const undone = state.deletedPresets.some((deleted) => deleted.preset.id === added[0].id);
-    return [`${undone ? '已恢复预设' : '已保存预设'} ${added[0].name}`];
+    return undone ? [`已恢复预设 ${added[0].name}`] : [];
   }
-  if (removed.length === 1 && added.length === 0) return [`已删除预设 ${removed[0].name}`];
+  if (added.length > 0) return [];
+  if (removed.length === 1) return [`已删除预设 ${removed[0].name}`];
   // Loading a preset marks it as used last; replacing one gives it new sounds as well.
   let changed: { preset: Preset; old: Preset } | undefined;
   for (const preset of after) {
@@ -98,7 +113,8 @@ function libraryHintChange(before: MixerState, after: MixerState): string[] {
 function downloadChanges(before: MixerState, after: MixerState): string[] {
   if (!before.downloading && after.downloading) return ['正在下载音频资源'];
   if (before.downloading && !after.downloading) {
-    return [after.downloadError !== '' ? `音频资源下载失败：${after.downloadError}` : '音频资源已下载'];
+    if (after.downloadError !== '') return [`音频资源下载失败：${failureLines(after.downloadError).sentence}`];
+    return [after.soundsInstalled ? '音频资源已下载' : '已取消下载'];
   }
   return [];
 }

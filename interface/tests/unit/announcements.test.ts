@@ -56,6 +56,8 @@ describe('the mix and the presets', () => {
     ears.take();
     const [preset] = h.controller.getState().presets;
     await vi.advanceTimersByTimeAsync(1000);
+    // Saved means written.
+    expect(ears.take()).toEqual(['已保存预设 晚间']);
     await h.controller.loadPreset(preset.id);
     h.controller.deletePreset(preset.id);
     expect(ears.take()).toEqual(['已加载预设 晚间', '正在播放', '已删除预设 晚间']);
@@ -64,10 +66,17 @@ describe('the mix and the presets', () => {
   it('says what an undo brought back, a replaced preset, and a mute or unmute from anywhere', async () => {
     const h = await startController({ file: { state: { version: 1, globalVolume: 0.6, presets: [], mix: MIX } } });
     h.controller.savePreset('晚间');
+    await vi.advanceTimersByTimeAsync(250);
     const [preset] = h.controller.getState().presets;
     const ears = listen(h);
     h.controller.deletePreset(preset.id);
     h.controller.undoDeletePreset(preset.id);
+    expect(ears.take()).toEqual(['已删除预设 晚间', '已恢复预设 晚间']);
+    // Brought back after its deletion was written, it is not told as saved anew.
+    h.controller.deletePreset(preset.id);
+    await vi.advanceTimersByTimeAsync(250);
+    h.controller.undoDeletePreset(preset.id);
+    await vi.advanceTimersByTimeAsync(250);
     expect(ears.take()).toEqual(['已删除预设 晚间', '已恢复预设 晚间']);
     h.controller.clearMix();
     await h.controller.undoClear();
@@ -78,6 +87,16 @@ describe('the mix and the presets', () => {
     h.controller.toggleMute();
     h.controller.setMasterVolume(0.3);
     expect(ears.take()).toEqual(['已静音', '已取消静音']);
+  });
+
+  it('never calls a preset saved while the store refuses to write it', async () => {
+    const h = await startController();
+    h.host.saveFailure = '无法保存更改：/data（磁盘已满）\nNo space left on device (os error 28)';
+    const ears = listen(h);
+    h.controller.savePreset('晚间');
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(ears.take()).toEqual([]);
+    expect(h.controller.getState().saveError).not.toBe('');
   });
 });
 
@@ -127,7 +146,7 @@ describe('the sleep timer', () => {
 describe('the sound pack', () => {
   it.each([
     [true, undefined, '音频资源已下载'],
-    [false, 'HTTP 404', '音频资源下载失败：HTTP 404'],
+    [false, '下载服务器拒绝了连接，请稍后重试。\nerror sending request for url (https://x/sounds.zip): refused', '音频资源下载失败：下载服务器拒绝了连接，请稍后重试。'],
   ])('a download that succeeds: %s', async (succeeds, failure, said) => {
     const h = await startController({
       commands: {

@@ -96,8 +96,9 @@ describe('inside the host', () => {
     expect(h.host.file.state).toEqual(defaultDocument);
   });
 
-  it('never writes over a store it could not read, and sends no preset list', async () => {
+  it('never writes over a store it could not read, says so, and sends no preset list', async () => {
     const h = await startController({ storeFails: true, file: { state: { ...defaultDocument, globalVolume: 0.3 } } });
+    expect(h.controller.getState().loadNotice).toBe('无法读取已保存的混音和预设，本次的更改不会保存。\nstore unreadable');
     h.controller.setMasterVolume(0.9);
     await h.controller.addSound('noise_white');
     h.controller.savePreset('x');
@@ -135,6 +136,51 @@ describe('inside the host', () => {
     const sends = h.host.sentOf(UI_PRESETS);
     expect(sends.map((s) => s.at - sends[0].at)).toEqual([0, 0, 300, 800, 1800]);
     for (const send of sends) expect(send.payload).toEqual({ presets: [{ id: 'p1', name: 'Mixed' }], selectedId: null });
+  });
+});
+
+describe('what the window is told about the store', () => {
+  const refused = '无法保存更改：/data（权限不足）\nPermission denied (os error 13)';
+
+  it('a write that fails shows the host\'s text until a later write succeeds', async () => {
+    const h = await startController();
+    await vi.advanceTimersByTimeAsync(250);
+    h.host.saveFailure = refused;
+    h.controller.setMasterVolume(0.3);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(h.controller.getState().saveError).toBe(refused);
+    // It stays while the disk refuses, however many writes fail.
+    h.controller.setMasterVolume(0.4);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(h.controller.getState().saveError).toBe(refused);
+    h.host.saveFailure = null;
+    h.controller.retrySave();
+    await vi.advanceTimersByTimeAsync(250);
+    expect(h.controller.getState().saveError).toBe('');
+    expect((h.host.file.state as { globalVolume: number }).globalVolume).toBe(0.4);
+  });
+
+  it('the presets count as stored only once a write holding them succeeded', async () => {
+    const mix = [{ trackId: 't', soundId: 'noise_white', volume: 0.5 }];
+    const h = await startController({ file: { state: { ...defaultDocument, presets: [preset], mix } } });
+    expect(h.controller.getState().newlyStoredPresets).toEqual([]);
+    h.host.saveFailure = refused;
+    h.controller.savePreset('晚间');
+    await vi.advanceTimersByTimeAsync(250);
+    expect(h.controller.getState().presets).toHaveLength(2);
+    expect(h.controller.getState().newlyStoredPresets).toEqual([]);
+    h.host.saveFailure = null;
+    h.controller.retrySave();
+    await vi.advanceTimersByTimeAsync(250);
+    expect(h.controller.getState().newlyStoredPresets.map((p) => p.name)).toEqual(['晚间']);
+  });
+
+  it('a store file kept aside is told once, until dismissed', async () => {
+    const aside = '/data/sonvale.v1.json.unreadable-20261214T041626Z';
+    const h = await startController({ keptAside: aside });
+    expect(h.controller.getState().loadNotice).toBe(`无法读取已保存的混音和预设，原文件已保留为 ${aside}`);
+    h.controller.dismissLoadNotice();
+    expect(h.controller.getState().loadNotice).toBe('');
   });
 });
 

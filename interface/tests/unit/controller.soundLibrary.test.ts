@@ -66,12 +66,14 @@ describe('progress events', () => {
     ['wrong types', { downloaded_bytes: '10', total_bytes: '100', bytes_per_sec: null, done: 'yes' }, { downloadedBytes: 0, totalBytes: null, bytesPerSec: 0, done: false }],
   ])('take %s member by member', async (_, payload, progress) => {
     const h = await withStatus(() => Promise.resolve({ installed: false }));
+    void h.controller.installSounds();
     h.host.fire(SOUNDS_DOWNLOAD_PROGRESS, payload);
     expect(h.controller.getState().downloadProgress).toEqual(progress);
   });
 
   it.each([null, 'text', 5])('ignore a payload of %j', async (payload) => {
     const h = await withStatus(() => Promise.resolve({ installed: false }));
+    void h.controller.installSounds();
     const before = h.controller.getState();
     h.host.fire(SOUNDS_DOWNLOAD_PROGRESS, payload);
     expect(h.controller.getState()).toBe(before);
@@ -164,5 +166,54 @@ describe('a recording asked for before the pack is installed', () => {
     expect(h.controller.getState().libraryHint).toBeNull();
     await h.controller.addSound('nature_river');
     expect(h.controller.getState().tracks.map((track) => track.soundId)).toEqual(['nature_river', 'noise_white']);
+  });
+});
+
+describe('stopping a download', () => {
+  const report = (downloaded: number, done = false) => ({ downloaded_bytes: downloaded, total_bytes: null, bytes_per_sec: 1, done });
+
+  async function downloading() {
+    const h = await withStatus(() => Promise.resolve({ installed: false }));
+    let cancels = 0;
+    h.host.commands.set('cancel_install_sounds', async () => {
+      cancels++;
+      return null;
+    });
+    const run = h.controller.installSounds();
+    h.host.fire(SOUNDS_DOWNLOAD_PROGRESS, report(100_000));
+    return { ...h, run, cancels: () => cancels };
+  }
+
+  it('puts the banner back at once, tells the host, and hears nothing more of the stopped run', async () => {
+    const h = await downloading();
+    h.controller.cancelSoundsInstall();
+    expect(library(h)).toEqual({ soundsInstalled: false, downloading: false, downloadError: '', downloadProgress: null });
+    expect(h.cancels()).toBe(1);
+    h.host.fire(SOUNDS_DOWNLOAD_PROGRESS, report(200_000));
+    h.finish(false, '下载已取消。\nrequest or response body error for url (https://x/sounds.zip): Callback aborted');
+    await h.run;
+    expect(library(h)).toEqual({ soundsInstalled: false, downloading: false, downloadError: '', downloadProgress: null });
+    // A new try starts afresh.
+    const again = h.controller.installSounds();
+    expect(library(h).downloading).toBe(true);
+    h.finish(true, { installed: true });
+    await again;
+    expect(library(h).soundsInstalled).toBe(true);
+  });
+
+  it('still takes a pack the host installed before the stop reached it', async () => {
+    const h = await downloading();
+    h.controller.cancelSoundsInstall();
+    h.finish(true, { installed: true });
+    await h.run;
+    expect(library(h)).toMatchObject({ soundsInstalled: true, downloading: false });
+  });
+
+  it('cannot stop an unpacking once every byte is in', async () => {
+    const h = await downloading();
+    h.host.fire(SOUNDS_DOWNLOAD_PROGRESS, report(300_000, true));
+    h.controller.cancelSoundsInstall();
+    expect(library(h).downloading).toBe(true);
+    expect(h.cancels()).toBe(0);
   });
 });

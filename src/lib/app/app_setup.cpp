@@ -17,7 +17,8 @@ AppSetup make_app_setup() {
   AppSetup setup;
   setup.app_id = std::string(config::kAppId);
   setup.main_window = {std::string(config::kMainWindowLabel), std::string(config::kMainWindowTitle),
-                       config::kMainWindowWidth, config::kMainWindowHeight, true};
+                       config::kMainWindowWidth, config::kMainWindowHeight, true,
+                       config::kMainWindowMinWidth, config::kMainWindowMinHeight};
   setup.document = embedded_interface();
   setup.commands = std::make_unique<CommandDispatcher>();
   register_sound_commands(*setup.commands);

@@ -16,6 +16,9 @@ struct WindowSpec {
   int width = 0;   // logical pixels
   int height = 0;  // logical pixels
   bool resizable = true;
+  /// The smallest inner size, in logical pixels, at which every control stays reachable.
+  int min_width = 0;
+  int min_height = 0;
 };
 
 /// Everything the shell needs to become this program, assembled before it runs.

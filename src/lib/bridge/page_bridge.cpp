@@ -88,7 +88,9 @@ void PageBridge::handle(std::string_view message_json, SendToPage send) {
 
 Json PageBridge::facility(const std::string& op, const Json& args) {
   if (op == "store.load") {
-    stores_.open(string_arg(args, "name"));
+    // A file that could not be read was kept aside; the page says so, once.
+    const auto store = stores_.open(string_arg(args, "name"));
+    if (auto aside = store->take_kept_aside()) return Json{{"kept_aside", files::path_to_utf8(*aside)}};
     return nullptr;
   }
   if (op == "store.get" || op == "store.set") {

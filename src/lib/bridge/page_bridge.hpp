@@ -23,7 +23,9 @@ class StoreRegistry;
 ///   {"kind":"invoke","id":N,"cmd":NAME,"args":{...}}
 ///   {"kind":"emit","event":NAME,"payload":JSON}
 ///   {"kind":"facility","id":N,"op":OP,"args":{...}}  with OP one of store.load,
-///     store.get, store.set, store.save, path.appDataDir, path.join, opener.open
+///     store.get, store.set, store.save, path.appDataDir, path.join, opener.open;
+///     store.load answers {"kept_aside":PATH} the first time it finds that an unreadable
+///     store file was renamed aside, null otherwise
 /// Messages to the page:
 ///   {"kind":"reply","id":N,"ok":true,"value":JSON} / {"kind":"reply","id":N,"ok":false,"error":TEXT}
 ///   {"kind":"event","event":NAME,"payload":JSON}

@@ -94,6 +94,21 @@ std::string os_error_text(int error_number);
 /// The same for an error reported by std::filesystem.
 std::string os_error_text(const std::error_code& error);
 
+/// The failures to write that a user can act on.
+enum class WriteRefusal {
+  other,
+  no_permission,   // no right to write there, or a file or folder made immutable
+  read_only_disk,  // a file system mounted read-only, or a write-protected disk
+  full_disk,       // no room, or the user's quota used up
+};
+
+/// Sorts an error number of last_os_error()'s kind.
+WriteRefusal write_refusal(int error_number);
+
+/// The same for an error reported by std::filesystem (or one made from such a number in
+/// the system category).
+WriteRefusal write_refusal(const std::error_code& error);
+
 /// Error numbers for failures the host detects itself.
 extern const int kErrorIsADirectory;
 extern const int kErrorNotADirectory;

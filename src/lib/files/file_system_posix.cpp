@@ -107,4 +107,21 @@ std::string os_error_text(int error_number) {
 
 std::string os_error_text(const std::error_code& error) { return os_error_text(error.value()); }
 
+WriteRefusal write_refusal(int error_number) {
+  switch (error_number) {
+    case EACCES:
+    case EPERM:
+      return WriteRefusal::no_permission;
+    case EROFS:
+      return WriteRefusal::read_only_disk;
+    case ENOSPC:
+    case EDQUOT:
+      return WriteRefusal::full_disk;
+    default:
+      return WriteRefusal::other;
+  }
+}
+
+WriteRefusal write_refusal(const std::error_code& error) { return write_refusal(error.value()); }
+
 }  // namespace sonvale::files

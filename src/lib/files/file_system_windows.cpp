@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "files/file_system.hpp"
 
@@ -194,6 +195,38 @@ std::string os_error_text(const std::error_code& error) {
   // std::filesystem reports some failures as C library errno values, not system codes.
   if (error.category() == std::system_category()) return os_error_text(error.value());
   return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+WriteRefusal write_refusal(int error_number) {
+  switch (error_number) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return WriteRefusal::no_permission;
+    case ERROR_WRITE_PROTECT:
+      return WriteRefusal::read_only_disk;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
+      return WriteRefusal::full_disk;
+    default:
+      return WriteRefusal::other;
+  }
+}
+
+WriteRefusal write_refusal(const std::error_code& error) {
+  if (error.category() == std::system_category()) return write_refusal(error.value());
+  // A C library errno value.
+  switch (error.value()) {
+    case EACCES:
+    case EPERM:
+      return WriteRefusal::no_permission;
+    case EROFS:
+      return WriteRefusal::read_only_disk;
+    case ENOSPC:
+      return WriteRefusal::full_disk;
+    default:
+      return WriteRefusal::other;
+  }
 }
 
 }  // namespace sonvale::files

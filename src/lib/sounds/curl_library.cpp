@@ -15,14 +15,14 @@ constexpr const char* kLibraryName = "libcurl.so.4";
 template <typename Function>
 Function resolve(void* library, const char* name) {
   void* symbol = dlsym(library, name);
-  if (!symbol) throw DownloadError(std::string("builder error: ") + kLibraryName + " has no " + name);
+  if (!symbol) throw DownloadError(DownloadFailure::other, std::string("builder error: ") + kLibraryName + " has no " + name);
   return reinterpret_cast<Function>(symbol);
 }
 
 CurlLibrary load() {
   // Never closed: libcurl and its TLS libraries keep process-wide state once initialised.
   void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) throw DownloadError(std::string("builder error: ") + dlerror());
+  if (!library) throw DownloadError(DownloadFailure::other, std::string("builder error: ") + dlerror());
   const CurlLibrary curl{
       resolve<decltype(&curl_easy_init)>(library, "curl_easy_init"),
       resolve<decltype(&curl_easy_setopt)>(library, "curl_easy_setopt"),

@@ -32,6 +32,10 @@ class ProgressMeter {
   /// Adds a chunk that arrived at `now`; returns a report when one is due.
   std::optional<DownloadProgress> add_chunk(std::uint64_t size, Clock::time_point now);
 
+  /// A report while nothing arrives, when one is due: the bytes received so far, and a
+  /// speed that falls while the connection stalls.
+  std::optional<DownloadProgress> tick(Clock::time_point now) { return add_chunk(0, now); }
+
   /// The report after the last byte: done, with the speed of the last throttled report.
   DownloadProgress finish() const;
 

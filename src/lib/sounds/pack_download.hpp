@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sounds/download_failure.hpp"
 #include "sounds/download_progress.hpp"
 #include "sounds/pack_buffer.hpp"
 
@@ -23,24 +24,37 @@ struct PackRequest {
   /// The largest pack accepted, in bytes: a longer announced length fails before the
   /// body is read, and a body that grows past it fails at once, so memory stays bounded.
   std::uint64_t max_size = std::uint64_t{1} << 30;
+  /// Asked while the download runs (at least once a second, even while nothing
+  /// arrives); true stops it at once with DownloadFailure::cancelled.
+  std::function<bool()> cancelled;
 };
 
 /// A failed download; what() is the text the user sees.
 class DownloadError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  /// A failure told in a text of the program's own.
+  explicit DownloadError(const std::string& text) : std::runtime_error(text) {}
+  /// A failure of the transfer: the kind's sentence, then the HTTP client's `detail`.
+  DownloadError(DownloadFailure kind, const std::string& detail)
+      : std::runtime_error(download_failure_text(kind, detail)), kind_(kind) {}
+  DownloadFailure kind() const { return kind_; }
+
+ private:
+  DownloadFailure kind_ = DownloadFailure::other;
 };
 
 using ProgressSink = std::function<void(const DownloadProgress&)>;
 
 /// GETs `request.url` over HTTPS (https redirects followed, at most ten) and returns
 /// the whole body.
-/// While the body arrives `report` receives throttled reports, then one with done set
-/// after the last byte. A status outside 200..299 fails before any report with
-/// "下载失败: HTTP <code> <reason>", and so does a redirect to anything but https; a
+/// While the body arrives `report` receives throttled reports (also while nothing
+/// arrives, so that a stall shows the bytes received so far and a falling speed), then
+/// one with done set after the last byte. A status outside 200..299 fails before any
+/// report with "下载失败: HTTP <code> <reason>", and so does a redirect to anything but https; a
 /// pack larger than `request.max_size` fails with "下载失败: 声音包大于 N MiB 的上限".
-/// Failures of the transfer itself fail with the HTTP client's phrase for the stage,
-/// the address and the client's detail (libcurl's; WinHTTP's on Windows).
+/// Failures of the transfer itself are sorted into a DownloadFailure kind, whose Chinese
+/// sentence comes first, then the HTTP client's phrase for the stage, the address and
+/// the client's detail (libcurl's; WinHTTP's on Windows) on the next line.
 PackBuffer download_pack(const PackRequest& request, const ProgressSink& report);
 
 }  // namespace sonvale

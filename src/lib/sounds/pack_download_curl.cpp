@@ -1,6 +1,7 @@
 // The pack download on Linux, through libcurl.
 #include "sounds/pack_download.hpp"
 
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <optional>
@@ -18,12 +19,14 @@ struct Transfer {
   CURL* curl = nullptr;
   const ProgressSink* report = nullptr;
   const std::string* url = nullptr;
+  const std::function<bool()>* cancelled = nullptr;
   std::uint64_t max_size = 0;
   PackBuffer body;
   std::optional<ProgressMeter> meter;  // set once the final response head has arrived
   bool location_in_head = false;
   bool location_leaves_https = false;
   std::optional<std::string> failure;  // our own reason for aborting the transfer
+  bool stopped_by_user = false;
 
   void deliver(const DownloadProgress& progress) const {
     // The download does not depend on anyone hearing about it.
@@ -97,10 +100,23 @@ struct Transfer {
     try {
       body.append(reinterpret_cast<const std::byte*>(data), size);
     } catch (const std::bad_alloc&) {
-      failure = "request or response body error for url (" + *url + "): out of memory";
+      failure = download_failure_text(DownloadFailure::other,
+                                      "request or response body error for url (" + *url + "): out of memory");
       return false;
     }
     if (auto progress = meter->add_chunk(size, ProgressMeter::Clock::now())) deliver(*progress);
+    return true;
+  }
+
+  // libcurl's regular call, made at least once a second even while nothing arrives.
+  bool on_tick() {
+    if (*cancelled && (*cancelled)()) {
+      stopped_by_user = true;
+      return false;
+    }
+    if (meter) {
+      if (auto progress = meter->tick(ProgressMeter::Clock::now())) deliver(*progress);
+    }
     return true;
   }
 };
@@ -113,6 +129,47 @@ std::size_t header_callback(char* data, std::size_t size, std::size_t count, voi
 std::size_t write_callback(char* data, std::size_t size, std::size_t count, void* user) {
   const std::size_t length = size * count;
   return static_cast<Transfer*>(user)->on_body_chunk(data, length) ? length : 0;
+}
+
+int progress_callback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->on_tick() ? 0 : 1;
+}
+
+// Which of the failures the user is told apart libcurl's code stands for.
+DownloadFailure failure_kind(CURLcode code, const Transfer& transfer) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT: {
+      long os_error = 0;
+      curl_library().easy_getinfo(transfer.curl, CURLINFO_OS_ERRNO, &os_error);
+      return os_error == ECONNREFUSED ? DownloadFailure::refused : DownloadFailure::unreachable;
+    }
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return DownloadFailure::unreachable;
+    case CURLE_OPERATION_TIMEDOUT: {
+      // The stall limit, or a connection that never came about.
+      curl_off_t connected_after = 0;
+      curl_library().easy_getinfo(transfer.curl, CURLINFO_CONNECT_TIME_T, &connected_after);
+      return connected_after > 0 ? DownloadFailure::stalled : DownloadFailure::unreachable;
+    }
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return DownloadFailure::certificate;
+    case CURLE_SSL_CONNECT_ERROR:  // most often the connection dropped during the handshake
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return DownloadFailure::cut;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return transfer.stopped_by_user ? DownloadFailure::cancelled : DownloadFailure::other;
+    default:
+      return DownloadFailure::other;
+  }
 }
 
 // The HTTP client's phrase for the stage that failed, the address, then libcurl's own
@@ -144,12 +201,13 @@ struct CurlDeleter {
 PackBuffer download_pack(const PackRequest& request, const ProgressSink& report) {
   const CurlLibrary& libcurl = curl_library();
   std::unique_ptr<CURL, CurlDeleter> curl(libcurl.easy_init());
-  if (!curl) throw DownloadError("builder error");
+  if (!curl) throw DownloadError(DownloadFailure::other, "builder error");
 
   Transfer transfer;
   transfer.curl = curl.get();
   transfer.report = &report;
   transfer.url = &request.url;
+  transfer.cancelled = &request.cancelled;
   transfer.max_size = request.max_size;
   char detail[CURL_ERROR_SIZE] = {};
 
@@ -175,12 +233,16 @@ PackBuffer download_pack(const PackRequest& request, const ProgressSink& report)
       libcurl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, header_callback) == CURLE_OK &&
       libcurl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
       libcurl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_callback) == CURLE_OK &&
-      libcurl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
-  if (!configured) throw DownloadError("builder error for url (" + request.url + ")");
+      libcurl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, progress_callback) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK &&
+      libcurl.easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+  if (!configured) throw DownloadError(DownloadFailure::other, "builder error for url (" + request.url + ")");
 
   const CURLcode code = libcurl.easy_perform(handle);
   if (transfer.failure) throw DownloadError(*transfer.failure);
-  if (code != CURLE_OK) throw DownloadError(transfer_failure_text(code, transfer, request.url, detail));
+  if (code != CURLE_OK)
+    throw DownloadError(failure_kind(code, transfer), transfer_failure_text(code, transfer, request.url, detail));
   if (!transfer.meter && !transfer.start_body()) throw DownloadError(*transfer.failure);
 
   transfer.deliver(transfer.meter->finish());

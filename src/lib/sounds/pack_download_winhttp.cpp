@@ -44,6 +44,26 @@ std::string client_error_text(DWORD code) {
   return utf8(text) + " (error " + std::to_string(code) + ")";
 }
 
+// Which of the failures the user is told apart a WinHTTP error stands for. WinHTTP does
+// not tell a refused connection from one that found no way to the server.
+DownloadFailure failure_kind(DWORD code) {
+  switch (code) {
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return DownloadFailure::unreachable;
+    case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT:
+      return DownloadFailure::stalled;
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return DownloadFailure::cut;
+    case ERROR_WINHTTP_OPERATION_CANCELLED:
+      return DownloadFailure::cancelled;
+    default:
+      return DownloadFailure::other;
+  }
+}
+
 bool is_certificate_failure(DWORD code) {
   return code == ERROR_WINHTTP_SECURE_FAILURE || code == ERROR_WINHTTP_SECURE_CHANNEL_ERROR ||
          code == ERROR_WINHTTP_SECURE_INVALID_CA || code == ERROR_WINHTTP_SECURE_CERT_CN_INVALID ||
@@ -108,7 +128,7 @@ class Download {
   PackBuffer run() {
     session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session_) fail("builder error", client_error_text(GetLastError()));
+    if (!session_) fail(DownloadFailure::other, "builder error", client_error_text(GetLastError()));
     // A stalled connection fails once no byte came for the stall limit.
     const int stall_ms = static_cast<int>(request_.stall_limit.count() * 1000);
     WinHttpSetTimeouts(session_.get(), 0, 60'000, 30'000, stall_ms);
@@ -116,18 +136,20 @@ class Download {
       try {
         authorities_.emplace(request_.ca_file);
       } catch (const std::exception& error) {
-        fail("builder error", error.what());
+        fail(DownloadFailure::other, "builder error", error.what());
       }
     }
 
     std::string url = request_.url;
     for (long redirects = 0;; ++redirects) {
+      stop_if_cancelled();
       const std::optional<Address> address = parse_address(url);
       if (!address || !address->https) {
-        fail(redirects > 0 ? "error following redirect" : "builder error", "only https addresses are fetched");
+        fail(DownloadFailure::other, redirects > 0 ? "error following redirect" : "builder error",
+             "only https addresses are fetched");
       }
       Handle connection(WinHttpConnect(session_.get(), address->host.c_str(), address->port, 0));
-      if (!connection) fail("error sending request", client_error_text(GetLastError()));
+      if (!connection) fail_with(GetLastError(), "error sending request");
       Handle request = send(connection.get(), *address);
       const DWORD code = status_of(request.get());
       // A redirect is taken only to https, and at most ten times.
@@ -136,7 +158,8 @@ class Download {
         const std::string target = utf8(*location);
         if (!location_keeps_https(target)) throw DownloadError(status_failure_text(code));
         if (redirects == kMaxPackRedirects) {
-          fail("error following redirect", "more than " + std::to_string(kMaxPackRedirects) + " redirects");
+          fail(DownloadFailure::other, "error following redirect",
+               "more than " + std::to_string(kMaxPackRedirects) + " redirects");
         }
         url = resolve_location(url, target);
         continue;
@@ -147,8 +170,20 @@ class Download {
   }
 
  private:
-  [[noreturn]] void fail(std::string_view phrase, const std::string& detail) const {
-    throw DownloadError(std::string(phrase) + " for url (" + request_.url + "): " + detail);
+  [[noreturn]] void fail(DownloadFailure kind, std::string_view phrase, const std::string& detail) const {
+    throw DownloadError(kind, std::string(phrase) + " for url (" + request_.url + "): " + detail);
+  }
+
+  [[noreturn]] void fail_with(DWORD error, std::string_view phrase) const {
+    if (is_certificate_failure(error))
+      fail(DownloadFailure::certificate, phrase, "SSL certificate problem: " + client_error_text(error));
+    fail(failure_kind(error), phrase, client_error_text(error));
+  }
+
+  // The user's stop is looked at between the client's calls: a call waiting for bytes
+  // that do not come ends only at the stall limit.
+  void stop_if_cancelled() const {
+    if (request_.cancelled && request_.cancelled()) fail(DownloadFailure::cancelled, "request or response body error", "cancelled");
   }
 
   // Sends the GET and reads the response head. The only header beyond the protocol's
@@ -157,7 +192,7 @@ class Download {
     const wchar_t* accept[] = {L"*/*", nullptr};
     Handle request(WinHttpOpenRequest(connection, L"GET", address.path.c_str(), nullptr, WINHTTP_NO_REFERER, accept,
                                       WINHTTP_FLAG_SECURE));
-    if (!request) fail("error sending request", client_error_text(GetLastError()));
+    if (!request) fail_with(GetLastError(), "error sending request");
     DWORD disabled = WINHTTP_DISABLE_REDIRECTS;
     WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
     if (authorities_) {
@@ -168,18 +203,16 @@ class Download {
     }
     if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(request.get(), nullptr)) {
-      const DWORD error = GetLastError();
-      if (is_certificate_failure(error)) fail("error sending request", "SSL certificate problem: " + client_error_text(error));
-      fail("error sending request", client_error_text(error));
+      fail_with(GetLastError(), "error sending request");
     }
     if (authorities_) {
       PCCERT_CONTEXT certificate = nullptr;
       DWORD size = sizeof certificate;
       if (!WinHttpQueryOption(request.get(), WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size))
-        fail("error sending request", "SSL certificate problem: no server certificate");
+        fail(DownloadFailure::certificate, "error sending request", "SSL certificate problem: no server certificate");
       const std::optional<std::string> problem = authorities_->problem_with(certificate);
       CertFreeCertificateContext(certificate);
-      if (problem) fail("error sending request", "SSL certificate problem: " + *problem);
+      if (problem) fail(DownloadFailure::certificate, "error sending request", "SSL certificate problem: " + *problem);
     }
     return request;
   }
@@ -189,7 +222,7 @@ class Download {
     DWORD size = sizeof code;
     if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX))
-      fail("error sending request", client_error_text(GetLastError()));
+      fail_with(GetLastError(), "error sending request");
     return code;
   }
 
@@ -216,6 +249,7 @@ class Download {
     ProgressMeter meter(total, ProgressMeter::Clock::now());
     std::array<std::byte, 64 * 1024> chunk;
     for (;;) {
+      stop_if_cancelled();
       // Waiting for what has arrived, not for a full buffer, lets each piece be counted
       // (and reported) as it comes.
       DWORD available = 0;
@@ -226,22 +260,22 @@ class Download {
         const DWORD error = GetLastError();
         // Wine reports the socket's own timeout.
         if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT) {
-          fail("request or response body error",
+          fail(DownloadFailure::stalled, "request or response body error",
                "Operation too slow: nothing received for " + std::to_string(request_.stall_limit.count()) + " s");
         }
-        fail("request or response body error", client_error_text(error));
+        fail_with(error, "request or response body error");
       }
       if (read == 0) break;
       if (read > request_.max_size - meter.downloaded()) throw DownloadError(too_large_text(request_.max_size));
       try {
         body.append(chunk.data(), read);
       } catch (const std::bad_alloc&) {
-        fail("request or response body error", "out of memory");
+        fail(DownloadFailure::other, "request or response body error", "out of memory");
       }
       if (auto progress = meter.add_chunk(read, ProgressMeter::Clock::now())) deliver(*progress);
     }
     if (total && meter.downloaded() != *total) {
-      fail("request or response body error",
+      fail(DownloadFailure::cut, "request or response body error",
            "transfer closed with " + std::to_string(*total - meter.downloaded()) + " bytes remaining to read");
     }
     deliver(meter.finish());

@@ -2,6 +2,7 @@
 
 #include "app/app_config.hpp"
 #include "bridge/command_dispatcher.hpp"
+#include "sounds/pack_installations.hpp"
 #include "sounds/sound_pack_config.hpp"
 #include "sounds/sound_pack_installer.hpp"
 #include "sounds/sounds_status.hpp"
@@ -30,9 +31,16 @@ UnpackLimits configured_unpack_limits() {
 }  // namespace
 
 void register_sound_commands(CommandDispatcher& commands) {
+  // The installations live as long as the program: a command may still run on a worker
+  // thread when the program ends.
+  static PackInstallations installations;
   commands.add("sounds_status", [](Shell& shell) { return sounds_status(shell); });
   commands.add("install_sounds", [](Shell& shell) {
-    return install_sound_pack(shell, configured_pack_request(), configured_unpack_limits());
+    return installations.install(shell, configured_pack_request(), configured_unpack_limits());
+  });
+  commands.add("cancel_install_sounds", [](Shell&) -> CommandResult {
+    installations.cancel();
+    return nullptr;
   });
 }
 

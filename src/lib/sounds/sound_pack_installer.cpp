@@ -6,6 +6,7 @@
 #include "shell.hpp"
 #include "sonvale/zip/unpack.hpp"
 #include "sounds/sounds_status.hpp"
+#include "sounds/unpack_failure.hpp"
 #include "storage/json_store.hpp"
 
 namespace sonvale {
@@ -26,6 +27,8 @@ CommandResult install_sound_pack(Shell& shell, const PackRequest& request, const
   } catch (const DownloadError& error) {
     return CommandFailure{error.what()};
   }
+  // A stop asked for as the last bytes came in still leaves the disk alone.
+  if (request.cancelled && request.cancelled()) return CommandFailure{download_failure_text(DownloadFailure::cancelled, "")};
 
   std::optional<std::filesystem::path> data_dir = shell.app_data_dir();
   if (!data_dir) return CommandFailure{kUnknownPathText};
@@ -39,8 +42,9 @@ CommandResult install_sound_pack(Shell& shell, const PackRequest& request, const
   options.write_last = std::string("sounds/") + kSoundPackMarker;
   try {
     zip::unpack_archive(archive.bytes(), *data_dir, options);
+  } catch (const zip::Error& error) {
+    return CommandFailure{unpack_failure_text(error, *data_dir)};
   } catch (const std::exception& error) {
-    // The reader's and the file system's own texts, shown to the user unchanged.
     return CommandFailure{error.what()};
   }
   // The archive can be large; let it go before answering.

@@ -19,8 +19,11 @@ struct UnpackLimits {
 /// Downloads the sound pack, reporting progress as "sounds://download_progress" while
 /// the window "main" exists, unpacks it into the data directory (the pack's "sounds/"
 /// folder becomes the library, its marker written last) and answers with the library's
-/// new status. Any failure ends the installation with its text; what was written before
-/// stays. An archive past `limits`, or with overlapping entries, is refused before
+/// new status. Any failure ends the installation with its text (a short Chinese sentence,
+/// then the HTTP client's, the reader's or the system's own text on the next line); what
+/// was written before stays. `request.cancelled` stops the download; once the download
+/// has ended, it is asked once more before anything is written, and the unpacking that
+/// follows runs to its end. An archive past `limits`, or with overlapping entries, is refused before
 /// anything is written; entries that would replace the stores' files are unsafe paths.
 CommandResult install_sound_pack(Shell& shell, const PackRequest& request, const UnpackLimits& limits = {});
 

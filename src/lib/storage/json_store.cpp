@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "files/file_system.hpp"
+#include "storage/store_texts.hpp"
 
 namespace sonvale {
 namespace fs = std::filesystem;
@@ -33,18 +35,25 @@ std::string utc_stamp() {
   return buffer;
 }
 
+// An error number of files::last_os_error()'s kind.
+StoreFailure os_failure(int error_number) {
+  return {std::error_code(error_number, std::system_category()), files::os_error_text(error_number)};
+}
+
+StoreFailure os_failure(const std::error_code& error) { return {error, files::os_error_text(error)}; }
+
 }  // namespace
 
 JsonStore::JsonStore(fs::path file) : file_(std::move(file)) {}
 
-std::optional<std::string> JsonStore::load() {
+std::optional<StoreFailure> JsonStore::load() {
   std::lock_guard lock(mutex_);
   values_ = OrderedJson::object();
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file_, ec))) return std::nullopt;
   if (!fs::is_regular_file(file_, ec)) {
     writable_ = false;
-    return files::os_error_text(files::kErrorIsADirectory);
+    return os_failure(files::kErrorIsADirectory);
   }
 
   std::stringstream text;
@@ -53,7 +62,7 @@ std::optional<std::string> JsonStore::load() {
     std::ifstream in(file_, std::ios::binary);
     if (!in) {
       writable_ = false;
-      return files::os_error_text(std::error_code(errno, std::generic_category()));
+      return os_failure(std::error_code(errno, std::generic_category()));
     }
     text << in.rdbuf();
   }
@@ -68,9 +77,15 @@ std::optional<std::string> JsonStore::load() {
   fs::rename(file_, aside, ec);
   if (ec) {
     writable_ = false;
-    return "cannot keep unreadable store aside: " + ec.message();
+    return StoreFailure{ec, "cannot keep unreadable store aside: " + files::os_error_text(ec)};
   }
+  kept_aside_ = std::move(aside);
   return std::nullopt;
+}
+
+std::optional<fs::path> JsonStore::take_kept_aside() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(kept_aside_, std::nullopt);
 }
 
 std::optional<OrderedJson> JsonStore::get(const std::string& key) const {
@@ -84,32 +99,32 @@ void JsonStore::set(const std::string& key, OrderedJson value) {
   values_[key] = std::move(value);
 }
 
-std::optional<std::string> JsonStore::save() {
+std::optional<StoreFailure> JsonStore::save() {
   std::string text;
   {
     std::lock_guard lock(mutex_);
-    if (!writable_) return "store file could not be read; not overwriting it";
+    if (!writable_) return StoreFailure{{}, "store file could not be read; not overwriting it"};
     text = values_.dump(2);
   }
   text.push_back('\n');
 
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
-  if (ec) return files::os_error_text(ec);
+  if (ec) return os_failure(ec);
 
   fs::path temp = file_;
   temp += ".tmp-" + std::to_string(files::current_process_id());  // see store_temporary_owner
   int error = 0;
   {
     files::FileWriter writer(temp, /*exclusive=*/false, /*owner_only=*/true);
-    if (writer.open_error() != 0) return files::os_error_text(writer.open_error());
+    if (writer.open_error() != 0) return os_failure(writer.open_error());
     error = writer.write(text.data(), text.size());
     if (error == 0) error = writer.flush_and_close();
   }
   if (error == 0) error = files::replace_file(temp, file_);
   if (error != 0) {
     fs::remove(temp, ec);
-    return files::os_error_text(error);
+    return os_failure(error);
   }
   // Make the rename itself durable.
   files::sync_directory(file_.parent_path());
@@ -146,6 +161,16 @@ std::optional<long> store_temporary_owner(std::string_view name) {
   return pid;
 }
 
+namespace {
+
+std::optional<std::string> save_for_page(JsonStore& store) {
+  const std::optional<StoreFailure> failure = store.save();
+  if (!failure) return std::nullopt;
+  return save_failed_text(store.file().parent_path(), *failure);
+}
+
+}  // namespace
+
 StoreRegistry::StoreRegistry(std::optional<fs::path> data_dir)
     : data_dir_(std::move(data_dir)), writer_(std::make_unique<WorkerPool>(1)) {}
 
@@ -163,7 +188,7 @@ std::shared_ptr<JsonStore> StoreRegistry::open(const std::string& name) {
   std::lock_guard lock(mutex_);
   if (auto it = stores_.find(name); it != stores_.end()) return it->second;
   auto store = std::make_shared<JsonStore>(*data_dir_ / files::path_from_utf8(name));
-  if (auto error = store->load()) throw std::runtime_error(*error);
+  if (auto failure = store->load()) throw std::runtime_error(load_failed_text(store->file(), *failure));
   stores_.emplace(name, store);
   return store;
 }
@@ -185,7 +210,7 @@ void StoreRegistry::save_later(const std::string& name, SaveDone done) {
   const std::shared_ptr<JsonStore> store = found->second;
   if (!writer_) {  // the registry is writing its last saves
     lock.unlock();
-    done(store->save());
+    done(save_for_page(*store));
     return;
   }
   auto [waiting, first] = waiting_.try_emplace(name);
@@ -198,7 +223,7 @@ void StoreRegistry::save_later(const std::string& name, SaveDone done) {
       callers = std::move(waiting_[name]);
       waiting_.erase(name);
     }
-    const std::optional<std::string> error = store->save();
+    const std::optional<std::string> error = save_for_page(*store);
     for (const SaveDone& caller : callers) caller(error);
   });
 }
@@ -216,7 +241,7 @@ void StoreRegistry::save_all(const std::function<void(const std::string&)>& log)
     stores = stores_;
   }
   for (auto& [name, store] : stores)
-    if (auto error = store->save()) log("failed to save store " + name + ": " + *error);
+    if (auto failure = store->save()) log("failed to save store " + name + ": " + failure->text);
 }
 
 }  // namespace sonvale

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,13 @@ namespace sonvale {
 
 using OrderedJson = nlohmann::ordered_json;
 
+/// Why a store could not be read or written: the operating system's error (empty when
+/// the store refused on its own account) and its text.
+struct StoreFailure {
+  std::error_code error;
+  std::string text;
+};
+
 /// A JSON key-value store persisted as one file holding a JSON object. Values keep the
 /// member order they were given in. Safe to use from several threads.
 class JsonStore {
@@ -25,17 +33,20 @@ class JsonStore {
 
   /// Reads the file. A missing file is an empty store. A file that is not a JSON object
   /// is renamed aside (its name gains ".unreadable-<UTC time>") so that no later save
-  /// destroys it, and the store starts empty. Returns an error text when the file exists
-  /// but cannot be read or kept aside; the store then refuses to save over it.
-  std::optional<std::string> load();
+  /// destroys it, and the store starts empty. Fails when the file exists but cannot be
+  /// read or kept aside; the store then refuses to save over it.
+  std::optional<StoreFailure> load();
+
+  /// Where the last load put an unreadable file, once: a later call answers none.
+  std::optional<std::filesystem::path> take_kept_aside();
 
   std::optional<OrderedJson> get(const std::string& key) const;
   void set(const std::string& key, OrderedJson value);
 
   /// Writes the whole store atomically: a temporary file beside the target
   /// ("<file>.tmp-<process id>") is written, flushed to disk and renamed over it, so a
-  /// crash never leaves half a file. Returns an error text on failure.
-  std::optional<std::string> save();
+  /// crash never leaves half a file.
+  std::optional<StoreFailure> save();
 
   const std::filesystem::path& file() const { return file_; }
 
@@ -44,12 +55,15 @@ class JsonStore {
   mutable std::mutex mutex_;
   OrderedJson values_ = OrderedJson::object();
   bool writable_ = true;
+  std::optional<std::filesystem::path> kept_aside_;
 };
 
 /// The stores the interface opened, by name relative to the data directory, and the
 /// one thread that writes them to disk.
 class StoreRegistry {
  public:
+  /// Receives none on success, else the text the page shows: "无法保存更改：<folder>（<reason>）"
+  /// and the system's own text on the next line (see save_failed_text).
   using SaveDone = std::function<void(std::optional<std::string> error)>;
 
   explicit StoreRegistry(std::optional<std::filesystem::path> data_dir);
@@ -57,7 +71,8 @@ class StoreRegistry {
 
   /// Opens (loading on first use) the store of that name. Names are relative file paths
   /// ending in ".json" inside the data directory; anything that could leave it is
-  /// refused. Throws std::runtime_error with a plain text on failure.
+  /// refused. Throws std::runtime_error with a plain text on failure; a store file that
+  /// cannot be read gives "无法读取 <file>（<reason>）" and the system's text on the next line.
   std::shared_ptr<JsonStore> open(const std::string& name);
 
   /// A store opened earlier, or null.

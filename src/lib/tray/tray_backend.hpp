@@ -27,13 +27,20 @@ struct RgbaImage {
   std::vector<std::uint8_t> pixels;  // width * height * 4
 };
 
+/// What the icon tells when the pointer rests on it.
+struct TrayTooltip {
+  std::string title;  // the program's name
+  std::string text;   // what it is doing
+  bool operator==(const TrayTooltip&) const = default;
+};
+
 struct TrayIconSpec {
   std::string id;
   /// The icon as PNG bytes; when empty, `image` is used as it is.
   std::vector<unsigned char> png;
   RgbaImage image;
-  /// Empty: no tooltip.
-  std::string tooltip;
+  /// An empty title and text: no tooltip.
+  TrayTooltip tooltip;
 };
 
 struct TrayHandlers {
@@ -56,6 +63,9 @@ class TrayBackend : public MenuChangeSink {
   /// Shows `menu` in place of the current one. Callable from any thread; the change
   /// reaches the screen on the event loop, and the caller never waits for it.
   virtual void set_menu(std::shared_ptr<const TrayMenu> menu) = 0;
+
+  /// Shows `tooltip` in place of the current one; callable from any thread like set_menu.
+  virtual void set_tooltip(TrayTooltip tooltip) = 0;
 };
 
 }  // namespace sonvale

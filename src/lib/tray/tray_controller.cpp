@@ -22,6 +22,12 @@ const char* mute_text(double volume) { return is_muted(volume) ? tray_text::kUnm
 
 std::string json_text(const nlohmann::json& value) { return value.dump(); }
 
+TrayTooltip tooltip_for(bool playing, double volume) {
+  using namespace tray_text;
+  const char* state = !playing ? kTooltipPaused : is_muted(volume) ? kTooltipPlayingMuted : kTooltipPlaying;
+  return {kTooltipTitle, state};
+}
+
 }  // namespace
 
 Tray::Tray(Shell& shell, std::unique_ptr<TrayBackend> backend) : shell_(shell), backend_(std::move(backend)) {}
@@ -31,7 +37,7 @@ Tray::~Tray() {
   if (!listeners_.empty()) shell_.events().flush();
 }
 
-void Tray::build(const TrayIconSpec& icon) {
+void Tray::build(TrayIconSpec icon) {
   using namespace tray_text;
   TrayBackend* sink = backend_.get();
 
@@ -51,10 +57,15 @@ void Tray::build(const TrayIconSpec& icon) {
     window_item_->set_text(shown_and_not_minimised(*main, true, false) ? kHideWindow : kShowWindow);
   }
 
+  {
+    std::lock_guard lock(audio_.lock);
+    icon.tooltip = tooltip_for(audio_.playing, audio_.volume);
+  }
   backend_->create_icon(icon, menu,
                         TrayHandlers{[this](const std::string& id) { handle_menu_choice(id); },
                                      [this](const TrayClick& click) { handle_tray_click(click); },
                                      [this](bool held) { handle_held(held); }});
+  icon_made_ = true;
 
   listeners_.push_back(shell_.events().listen(kUiPlaying, [this](const std::string& p) { on_playing(p); }));
   listeners_.push_back(shell_.events().listen(kUiVolume, [this](const std::string& p) { on_volume(p); }));
@@ -144,6 +155,7 @@ void Tray::play_toggle() {
     std::lock_guard lock(audio_.lock);
     audio_.playing = !audio_.playing;
     playing = audio_.playing;
+    refresh_tooltip();
   }
   play_item_->set_text(play_text(playing));
   emit_to_interface(kTraySetPlaying, json_text(playing));
@@ -170,6 +182,7 @@ void Tray::on_playing(const std::string& payload_json) {
   std::lock_guard lock(audio_.lock);
   audio_.playing = playing;
   if (TrayHandles* tray = handles()) tray->play_item->set_text(play_text(playing));
+  refresh_tooltip();
 }
 
 void Tray::on_volume(const std::string& payload_json) {
@@ -178,6 +191,7 @@ void Tray::on_volume(const std::string& payload_json) {
   audio_.volume = volume;
   if (!is_muted(volume)) audio_.last_audible_volume = volume;
   if (TrayHandles* tray = handles()) tray->mute_item->set_text(mute_text(volume));
+  refresh_tooltip();
 }
 
 void Tray::rebuild_tray_menu(const std::string& payload_json) {
@@ -249,6 +263,11 @@ Tray::AudioSnapshot Tray::audio_state() {
 std::optional<std::string> Tray::selected_preset() {
   std::lock_guard lock(presets_.lock);
   return presets_.selected_id;
+}
+
+void Tray::refresh_tooltip() {
+  // Before the icon exists its spec carries the tooltip.
+  if (icon_made_) backend_->set_tooltip(tooltip_for(audio_.playing, audio_.volume));
 }
 
 void Tray::emit_to_interface(const char* event, const std::string& payload_json) {

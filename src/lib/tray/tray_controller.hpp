@@ -23,9 +23,10 @@ class Tray {
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
 
-  /// Builds the start menu and the icon, then starts listening for "ui://" events.
-  /// Throws std::runtime_error when the icon cannot be made. Runs on the event loop.
-  void build(const TrayIconSpec& icon);
+  /// Builds the start menu and the icon (its tooltip saying whether the mix plays), then
+  /// starts listening for "ui://" events. Throws std::runtime_error when the icon cannot
+  /// be made. Runs on the event loop.
+  void build(TrayIconSpec icon);
 
   // Handlers the backend calls on the event loop.
   void handle_menu_choice(const std::string& item_id);
@@ -60,6 +61,8 @@ class Tray {
   void mute_toggle();
   /// Sends an event to the interface, only while the main window exists.
   void emit_to_interface(const char* event, const std::string& payload_json);
+  /// Brings the tooltip in line with the host's copy of the state; call with audio_.lock held.
+  void refresh_tooltip();
   TrayHandles* handles() const { return handles_.load(std::memory_order_acquire); }
 
   Shell& shell_;
@@ -72,6 +75,7 @@ class Tray {
   std::unique_ptr<TrayHandles> handles_owner_;
   std::atomic<TrayHandles*> handles_{nullptr};
   std::atomic<bool> icon_held_{false};
+  std::atomic<bool> icon_made_{false};
   std::vector<EventBus::ListenerId> listeners_;
 };
 

@@ -23,4 +23,10 @@ inline constexpr const char* kPresets = "预设";
 inline constexpr const char* kPresetEmptyHint = "请先创建预设";
 inline constexpr const char* kQuit = "退出";
 
+// The icon's tooltip: the program's name, then whether it plays.
+inline constexpr const char* kTooltipTitle = "Sonvale";
+inline constexpr const char* kTooltipPlaying = "正在播放";
+inline constexpr const char* kTooltipPlayingMuted = "正在播放（已静音）";
+inline constexpr const char* kTooltipPaused = "已暂停";
+
 }  // namespace sonvale::tray_text

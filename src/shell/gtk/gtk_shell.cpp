@@ -16,6 +16,7 @@
 #include "bridge/link_opener.hpp"
 #include "bridge/page_bridge.hpp"
 #include "main_thread.hpp"
+#include "app/window_placement.hpp"
 #include "main_window.hpp"
 #include "mpris_player.hpp"
 #include "schemes.hpp"
@@ -28,6 +29,8 @@
 
 namespace sonvale::gtk {
 namespace {
+
+constexpr guint kPlacementSettleMs = 500;
 
 void open_with_system(const std::string& url) {
   if (!is_openable_link(url)) return;
@@ -64,11 +67,13 @@ class GtkShell final : public Shell {
 
   /// Opens the main window and runs the start-up step once the loop serves it.
   void start() {
+    placement_ = std::make_unique<WindowPlacementMemory>(stores_, setup_.main_window);
     window_ = std::make_unique<MainWindow>(
-        setup_.main_window.title.c_str(), setup_.main_window.width, setup_.main_window.height,
-        setup_.main_window.resizable, [this](WindowEvent event) {
+        setup_.main_window, placement_->initial(),
+        [this](WindowEvent event) {
           return setup_.on_window_event ? setup_.on_window_event(*this, *window_, event) : false;
-        });
+        },
+        [this](const WindowPlacement& placement) { remember_placement(placement); });
     set_window_icon();
     gtk_application_add_window(app_, window_->widget());
 
@@ -128,6 +133,21 @@ class GtkShell final : public Shell {
     });
   }
 
+  // A resize by hand sends many changes: the last one is written once it has settled.
+  void remember_placement(const WindowPlacement& placement) {
+    placement_->remember(placement);
+    if (placement_save_) g_source_remove(placement_save_);
+    placement_save_ = g_timeout_add(
+        kPlacementSettleMs,
+        [](gpointer self) -> gboolean {
+          auto* shell = static_cast<GtkShell*>(self);
+          shell->placement_save_ = 0;
+          shell->placement_->save();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
   void set_window_icon() {
     auto served = document_.serve("/favicon.png");
     if (!served || served->path != "favicon.png") return;
@@ -146,6 +166,8 @@ class GtkShell final : public Shell {
   StoreRegistry stores_;
   EventBus events_;
   PageBridge bridge_;
+  std::unique_ptr<WindowPlacementMemory> placement_;
+  guint placement_save_ = 0;
   std::unique_ptr<MainWindow> window_;
   std::atomic<bool> window_alive_{false};
   std::unique_ptr<WebView> view_;

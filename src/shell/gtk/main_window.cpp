@@ -1,15 +1,21 @@
 #include "main_window.hpp"
 
 #include "main_thread.hpp"
+#include "window_placing.hpp"
 
 namespace sonvale::gtk {
 
-MainWindow::MainWindow(const char* title, int width, int height, bool resizable, EventHandler on_event)
-    : window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))), on_event_(std::move(on_event)) {
+MainWindow::MainWindow(const WindowSpec& spec, const WindowPlacement& placement, EventHandler on_event,
+                       PlacementHandler on_placed)
+    : window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
+      on_event_(std::move(on_event)),
+      on_placed_(std::move(on_placed)),
+      placement_(placement) {
   g_object_ref_sink(window_);
-  gtk_window_set_title(window_, title);
-  gtk_window_set_default_size(window_, width, height);  // logical pixels: GTK scales them
-  gtk_window_set_resizable(window_, resizable);
+  gtk_window_set_title(window_, spec.title.c_str());
+  // Logical pixels: GTK scales them.
+  place_window(window_, placement, spec.min_width, spec.min_height);
+  gtk_window_set_resizable(window_, spec.resizable);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
@@ -77,6 +83,8 @@ gboolean MainWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer s
     window->minimised_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     window->emit(WindowEvent::Resized);
   }
+  if (event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED))
+    window->report_placement();
   return FALSE;
 }
 
@@ -90,8 +98,20 @@ gboolean MainWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer
     window->x_ = event->x;
     window->y_ = event->y;
     window->emit(WindowEvent::Moved);
+  } else {
+    return FALSE;
   }
+  window->report_placement();
   return FALSE;
+}
+
+void MainWindow::report_placement() {
+  if (!gtk_widget_get_realized(GTK_WIDGET(window_))) return;
+  WindowPlacement now = placement_;
+  now.maximised = read_placement(window_, now);
+  if (now == placement_) return;
+  placement_ = now;
+  on_placed_(placement_);
 }
 
 gboolean MainWindow::on_focus(GtkWidget*, GdkEventFocus*, gpointer self) {

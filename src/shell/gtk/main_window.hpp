@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 
+#include "app/window_placement.hpp"
 #include "shell.hpp"
 
 namespace sonvale::gtk {
@@ -13,8 +14,11 @@ namespace sonvale::gtk {
 class MainWindow final : public Window {
  public:
   using EventHandler = std::function<bool(WindowEvent)>;  // true cancels a close
+  using PlacementHandler = std::function<void(const WindowPlacement&)>;
 
-  MainWindow(const char* title, int width, int height, bool resizable, EventHandler on_event);
+  /// Opens (hidden) with `placement`, never smaller than the spec's minimum; every
+  /// change of size, place or maximised state is told to `on_placed`.
+  MainWindow(const WindowSpec& spec, const WindowPlacement& placement, EventHandler on_event, PlacementHandler on_placed);
   ~MainWindow() override;
 
   GtkWindow* widget() const { return window_; }
@@ -37,9 +41,12 @@ class MainWindow final : public Window {
   static void on_scale(GObject*, GParamSpec*, gpointer self);
   static void on_theme(GObject*, GParamSpec*, gpointer self);
   void emit(WindowEvent event) { on_event_(event); }
+  void report_placement();
 
   GtkWindow* window_;
   EventHandler on_event_;
+  PlacementHandler on_placed_;
+  WindowPlacement placement_;  // main thread only; the size and place it has when not maximised
   std::atomic<bool> visible_{false};
   std::atomic<bool> minimised_{false};
   bool covered_ = false;  // main thread only

@@ -17,6 +17,10 @@ export class FakeHost implements HostApi {
   readonly file: Record<string, unknown> = {};
   readonly openedStores: string[] = [];
   storeFails = false;
+  /** What the host answers a save with while the disk refuses it; null while saves succeed. */
+  saveFailure: string | null = null;
+  /** Where the host reports it kept an unreadable store file, when it opens the store. */
+  keptAside: string | null = null;
   writes = 0;
 
   isDesktopHost(): boolean {
@@ -52,6 +56,7 @@ export class FakeHost implements HostApi {
       if (this.storeFails) throw 'store unreadable';
       const pending: Record<string, unknown> = {};
       return {
+        keptAside: this.keptAside,
         get: async <T>(key: string) => ({
           exists: key in this.file,
           value: (key in this.file ? structuredClone(this.file[key]) : undefined) as T | undefined,
@@ -60,6 +65,7 @@ export class FakeHost implements HostApi {
           pending[key] = structuredClone(value);
         },
         save: async () => {
+          if (this.saveFailure !== null) throw this.saveFailure;
           Object.assign(this.file, pending);
           this.writes++;
         },

@@ -22,6 +22,7 @@ export async function startController(
   setup: {
     desktop?: boolean;
     storeFails?: boolean;
+    keptAside?: string;
     commands?: Record<string, () => Promise<unknown>>;
     file?: Record<string, unknown>; local?: Record<string, string>; options?: MixerControllerOptions } = {},
 ): Promise<Harness> {
@@ -30,6 +31,7 @@ export async function startController(
   host.storeFails = setup.storeFails ?? false;
   // The sound pack is installed unless a test answers otherwise.
   host.commands.set('sounds_status', () => Promise.resolve({ installed: true, sounds_dir: '/data/sounds' }));
+  host.keptAside = setup.keptAside ?? null;
   for (const [name, command] of Object.entries(setup.commands ?? {})) host.commands.set(name, command);
   Object.assign(host.file, setup.file ?? {});
   const rules: LoadRules = { delayMs: new Map(), failing: new Set() };

@@ -77,6 +77,7 @@ class LinuxTrayBackend final : public TrayBackend {
                                                  report_held();
                                                });
     show_menu(std::move(menu));
+    xembed_->set_tooltip(spec.tooltip);
 
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -90,7 +91,7 @@ class LinuxTrayBackend final : public TrayBackend {
     dbus_menu_->show(shown_);
     try {
       sni_ = std::make_unique<StatusNotifierItem>(
-          bus, spec.id, rgba_of(image_), kMenuPath,
+          bus, spec.id, rgba_of(image_), spec.tooltip, kMenuPath,
           StatusNotifierItem::Callbacks{click, [this] { popup_menu(); },
                                         [this](bool hosted) {
                                           sni_hosted_ = hosted;
@@ -104,6 +105,13 @@ class LinuxTrayBackend final : public TrayBackend {
 
   void set_menu(std::shared_ptr<const TrayMenu> menu) override {
     post_to_main([this, menu = std::move(menu)]() mutable { show_menu(std::move(menu)); });
+  }
+
+  void set_tooltip(TrayTooltip tooltip) override {
+    post_to_main([this, tooltip = std::move(tooltip)] {
+      if (xembed_) xembed_->set_tooltip(tooltip);
+      if (sni_) sni_->set_tooltip(tooltip);
+    });
   }
 
   void item_changed(const TrayMenuItem& item) override {

@@ -50,12 +50,13 @@ GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nu
 }  // namespace
 
 StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, std::string id, const RgbaImage& icon,
-                                       std::string menu_path, Callbacks callbacks)
+                                       TrayTooltip tooltip, std::string menu_path, Callbacks callbacks)
     : connection_(G_DBUS_CONNECTION(g_object_ref(connection))),
       id_(std::move(id)),
       icon_width_(icon.width),
       icon_height_(icon.height),
       icon_argb_(to_argb32_network_order(icon)),
+      tooltip_(std::move(tooltip)),
       menu_path_(std::move(menu_path)),
       callbacks_(std::move(callbacks)),
       cancellable_(g_cancellable_new()) {
@@ -135,12 +136,19 @@ GVariant* StatusNotifierItem::on_property(GDBusConnection*, const gchar*, const 
   if (name == "IconThemePath" || name == "IconName" || name == "OverlayIconName" || name == "AttentionIconName" ||
       name == "AttentionMovieName")
     return g_variant_new_string("");
-  // No tooltip: every part of it is empty.
-  if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), "", "");
+  // The item's own icon stands beside the tooltip; it brings no other.
+  if (name == "ToolTip")
+    return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), item->tooltip_.title.c_str(), item->tooltip_.text.c_str());
   if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
   if (name == "Menu") return g_variant_new_object_path(item->menu_path_.c_str());
   g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No such property: %s", property);
   return nullptr;
+}
+
+void StatusNotifierItem::set_tooltip(TrayTooltip tooltip) {
+  if (tooltip == tooltip_) return;
+  tooltip_ = std::move(tooltip);
+  g_dbus_connection_emit_signal(connection_, nullptr, kItemPath, kItemInterface, "NewToolTip", nullptr, nullptr);
 }
 
 void StatusNotifierItem::on_name_acquired(GDBusConnection*, const gchar*, gpointer self) {

@@ -30,11 +30,14 @@ class StatusNotifierItem {
 
   /// Publishes the item on `connection` and follows the watcher. Throws
   /// std::runtime_error when the object cannot be exported.
-  StatusNotifierItem(GDBusConnection* connection, std::string id, const RgbaImage& icon, std::string menu_path,
-                     Callbacks callbacks);
+  StatusNotifierItem(GDBusConnection* connection, std::string id, const RgbaImage& icon, TrayTooltip tooltip,
+                     std::string menu_path, Callbacks callbacks);
   ~StatusNotifierItem();
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+  /// Shows `tooltip` from now on and tells the host that it changed.
+  void set_tooltip(TrayTooltip tooltip);
 
  private:
   static void on_method(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface,
@@ -58,6 +61,7 @@ class StatusNotifierItem {
   std::string id_;
   int icon_width_, icon_height_;
   std::vector<std::uint8_t> icon_argb_;
+  TrayTooltip tooltip_;
   std::string menu_path_;
   Callbacks callbacks_;
   std::string bus_name_;

@@ -31,6 +31,16 @@ XembedTrayIcon::~XembedTrayIcon() {
 
 void XembedTrayIcon::set_visible(bool visible) { gtk_status_icon_set_visible(icon_, visible); }
 
+void XembedTrayIcon::set_tooltip(const TrayTooltip& tooltip) {
+  if (tooltip.title.empty() && tooltip.text.empty()) {
+    gtk_status_icon_set_has_tooltip(icon_, FALSE);
+    return;
+  }
+  gchar* markup = g_markup_printf_escaped("<b>%s</b>\n%s", tooltip.title.c_str(), tooltip.text.c_str());
+  gtk_status_icon_set_tooltip_markup(icon_, markup);
+  g_free(markup);
+}
+
 gboolean XembedTrayIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
   MouseButton button = MouseButton::Other;
   switch (event->button) {

@@ -20,6 +20,8 @@ class XembedTrayIcon {
   XembedTrayIcon& operator=(const XembedTrayIcon&) = delete;
 
   void set_visible(bool visible);
+  /// The title in bold over the text; an empty tooltip shows none.
+  void set_tooltip(const TrayTooltip& tooltip);
 
  private:
   static gboolean on_button(GtkStatusIcon*, GdkEventButton* event, gpointer self);

@@ -11,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace sonvale::zip {
@@ -45,11 +46,17 @@ public:
         no_space,
     };
 
-    Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    Error(Kind kind, const std::string& message, std::error_code system_error = {})
+        : std::runtime_error(message), kind_(kind), system_error_(system_error) {}
     Kind kind() const noexcept { return kind_; }
+    // The operating system's error behind a file_system failure (a number of
+    // files::last_os_error()'s kind in the system category, or std::filesystem's
+    // code); empty otherwise.
+    std::error_code system_error() const noexcept { return system_error_; }
 
 private:
     Kind kind_;
+    std::error_code system_error_;
 };
 
 // Compression methods this reader decodes.

@@ -1,0 +1,37 @@
+import './StorageNotices.css';
+import { FailureText } from './FailureText';
+
+export interface StorageNoticesProps {
+  saveError: string;
+  loadNotice: string;
+  onRetrySave: () => void;
+  onDismissLoadNotice: () => void;
+}
+
+/**
+ * What the user must know about the stored mix and presets: changes that could not be
+ * saved (shown until a save succeeds) and, once, a stored state that could not be read.
+ */
+export function StorageNotices({ saveError, loadNotice, onRetrySave, onDismissLoadNotice }: StorageNoticesProps) {
+  if (saveError === '' && loadNotice === '') return null;
+  return (
+    <div class="storageNotices">
+      {saveError !== '' && (
+        <div class="storageNotice storageNoticeError" role="alert">
+          <FailureText class="storageNoticeText" text={saveError} />
+          <button type="button" class="storageNoticeButton" onClick={onRetrySave}>
+            重试
+          </button>
+        </div>
+      )}
+      {loadNotice !== '' && (
+        <div class="storageNotice" role="status">
+          <FailureText class="storageNoticeText" text={loadNotice} />
+          <button type="button" class="storageNoticeButton" onClick={onDismissLoadNotice}>
+            知道了
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
