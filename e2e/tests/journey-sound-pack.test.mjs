@@ -45,11 +45,12 @@ test('the banner shows the download\'s progress, then goes', async (t) => {
   assert.equal(loadsHttpClient(program.pid), false, 'no HTTP client before the download');
   const pressed = Date.now();
   await page.click('.assetsBannerButton', '下载音频资源');
-  const during = await page.waitFor((v) => v.banner?.button === '下载中…' && /^\d+%$/.test(v.banner.progress[0] ?? '') && v.banner.progress[0] !== '0%', {
+  const during = await page.waitFor((v) => v.banner?.button === '取消' && /^\d+%$/.test(v.banner.progress[0] ?? '') && v.banner.progress[0] !== '0%', {
     what: 'progress in per cent',
   });
-  assert.equal(during.banner.buttonEnabled, false, 'the button waits while downloading');
-  assert.match(during.banner.progress[1], /^\d+(\.\d)? (KB|MB)\/s$/, 'a download speed is shown');
+  assert.equal(during.banner.buttonEnabled, true, 'the download can be stopped');
+  assert.match(during.banner.progress[1], /^\d+(\.\d)? (KB|MB) \/ \d+(\.\d)? MB$/, 'the bytes received of the whole');
+  assert.match(during.banner.progress[2], /^\d+(\.\d)? (KB|MB)\/s$/, 'a download speed is shown');
   assert.match(during.banner.fillWidth, /^\d+(\.\d+)?%$/);
 
   const seen = new Set([during.banner.progress[0]]);

@@ -65,12 +65,13 @@ TEST_F(PageBridgeTest, StoreOperationsReachTheStoreFile) {
 }
 
 TEST_F(PageBridgeTest, AStoreFileKeptAsideIsToldToThePageOnce) {
-  std::ofstream(tmp.path() / "sonvale.v1.json") << "{\"state\": damaged";
+  const std::string damaged = "{\"state\": damaged";
+  std::ofstream(tmp.path() / "sonvale.v1.json") << damaged;
   const Json first = request(R"({"kind":"facility","id":1,"op":"store.load","args":{"name":"sonvale.v1.json"}})");
   ASSERT_EQ(first["ok"], true);
   const std::string aside = first["value"]["kept_aside"];
   EXPECT_EQ(std::filesystem::path(aside).parent_path(), tmp.path());
-  EXPECT_EQ(std::filesystem::file_size(aside), 15u);
+  EXPECT_EQ(std::filesystem::file_size(aside), damaged.size());
   EXPECT_EQ(request(R"({"kind":"facility","id":2,"op":"store.load","args":{"name":"sonvale.v1.json"}})")["value"], nullptr);
 }
 

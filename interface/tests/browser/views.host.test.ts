@@ -23,7 +23,7 @@ async function withHost(host: FakeHostOptions, body: (page: Page) => Promise<voi
 const emit = (page: Page, payload: unknown) =>
   page.evaluate(([event, data]) => window.__fakeHost.emit(event as string, data), [PROGRESS, payload] as const);
 
-/** The meta line's two texts, and the fill's width when a track is drawn. */
+/** The meta line's texts, and the fill's width when a track is drawn. */
 async function progressShown(page: Page) {
   return page.evaluate(() => {
     const meta = [...document.querySelectorAll('.assetsBannerProgressMeta > *')].map((el) => el.textContent);
@@ -61,50 +61,74 @@ describe('when the banner shows', () => {
 });
 
 describe('during a download', () => {
-  test('the block follows the reported progress; an unknown or zero size shows the byte count and no bar', async () => {
+  test('the block follows the reported progress, with the bytes received whether or not the size is known', async () => {
     await withHost(MISSING, async (page) => {
       await page.locator('.assetsBannerButton').click();
       const button = page.locator('.assetsBannerButton');
-      expect([await button.textContent(), await button.isDisabled()]).toEqual(['下载中…', true]);
-      // Before any report: nothing downloaded, no rate.
-      expect(await progressShown(page)).toEqual({ meta: ['0 B', '—'], fill: null });
+      expect([await button.textContent(), await button.isDisabled()]).toEqual(['取消', false]);
+      // Before any report: nothing received, no rate.
+      expect(await progressShown(page)).toEqual({ meta: ['已接收 0 B', '—'], fill: null });
 
       const cases: [unknown, { meta: string[]; fill: string | null }][] = [
-        [{ downloaded_bytes: 0, total_bytes: 1000, bytes_per_sec: 0, done: false }, { meta: ['0%', '—'], fill: '0%' }],
-        [{ downloaded_bytes: 999, total_bytes: 1000, bytes_per_sec: 1536, done: false }, { meta: ['99%', '1.5 KB/s'], fill: '99.9%' }],
-        [{ downloaded_bytes: 1500, total_bytes: 1000, bytes_per_sec: 512.25, done: true }, { meta: ['100%', '512.25 B/s'], fill: '100%' }],
-        [{ downloaded_bytes: 1572864, total_bytes: null, bytes_per_sec: 1048576, done: false }, { meta: ['1.5 MB', '1.0 MB/s'], fill: null }],
-        [{ downloaded_bytes: 1048575, total_bytes: 0, bytes_per_sec: 1073741824, done: false }, { meta: ['1024.0 KB', '1.00 GB/s'], fill: null }],
+        [{ downloaded_bytes: 0, total_bytes: 1000, bytes_per_sec: 0, done: false }, { meta: ['0%', '0 B / 1000 B', '—'], fill: '0%' }],
+        [{ downloaded_bytes: 999, total_bytes: 1000, bytes_per_sec: 1536, done: false }, { meta: ['99%', '999 B / 1000 B', '1.5 KB/s'], fill: '99.9%' }],
+        [{ downloaded_bytes: 1572864, total_bytes: null, bytes_per_sec: 1048576, done: false }, { meta: ['已接收 1.5 MB', '1.0 MB/s'], fill: null }],
+        [{ downloaded_bytes: 1048575, total_bytes: 0, bytes_per_sec: 1073741824, done: false }, { meta: ['已接收 1024.0 KB', '1.00 GB/s'], fill: null }],
         // Not an object: ignored, the last report stays.
-        ['garbage', { meta: ['1024.0 KB', '1.00 GB/s'], fill: null }],
+        ['garbage', { meta: ['已接收 1024.0 KB', '1.00 GB/s'], fill: null }],
         // Members of the wrong type take their defaults.
-        [{ downloaded_bytes: '5', total_bytes: '9', bytes_per_sec: 'fast' }, { meta: ['0 B', '—'], fill: null }],
+        [{ downloaded_bytes: '5', total_bytes: '9', bytes_per_sec: 'fast' }, { meta: ['已接收 0 B', '—'], fill: null }],
+        [{ downloaded_bytes: 1500, total_bytes: 1000, bytes_per_sec: 512.25, done: true }, { meta: ['100%', '1.5 KB / 1000 B', '512.25 B/s'], fill: '100%' }],
       ];
       for (const [payload, expected] of cases) {
         await emit(page, payload);
         await page.waitForTimeout(50);
         expect(await progressShown(page), JSON.stringify(payload)).toEqual(expected);
       }
-      // The disabled button starts no second installation.
+      // Every byte is in: the pack is being unpacked, which runs to its end.
+      expect([await button.textContent(), await button.isDisabled()]).toEqual(['正在安装…', true]);
       await button.click({ force: true });
+      expect(await page.evaluate(() => window.__fakeHost.sent.filter((m) => m.cmd === 'cancel_install_sounds').length)).toBe(0);
       expect(await page.evaluate(() => window.__fakeHost.pendingInstalls())).toBe(1);
     });
   });
 
-  test('a failure shows the host’s text unchanged; the next attempt clears it at once and success removes the banner', async () => {
+  test('取消 puts the banner back as it was at once and asks the host to stop', async () => {
+    await withHost(MISSING, async (page) => {
+      const button = page.locator('.assetsBannerButton');
+      await button.click();
+      await emit(page, { downloaded_bytes: 102400, total_bytes: null, bytes_per_sec: 0, done: false });
+      await page.waitForSelector('.assetsBannerProgressBlock');
+      await button.click();
+      expect([await button.textContent(), await button.isDisabled()]).toEqual(['下载音频资源', false]);
+      expect(await page.locator('.assetsBannerProgressBlock').count()).toBe(0);
+      expect(await page.evaluate(() => window.__fakeHost.sent.filter((m) => m.cmd === 'cancel_install_sounds').length)).toBe(1);
+      // The stopped run's answer tells nothing.
+      await page.evaluate(() => window.__fakeHost.finishInstall('下载已取消。\nCallback aborted'));
+      await page.waitForTimeout(100);
+      expect(await page.locator('.assetsBannerError').count()).toBe(0);
+    });
+  });
+
+  test('a failure shows the host’s sentence with its detail below and offers 重试; the next attempt clears it and success removes the banner', async () => {
     await withHost(MISSING, async (page) => {
       const button = page.locator('.assetsBannerButton');
       await button.click();
       await emit(page, { downloaded_bytes: 10, total_bytes: 100, bytes_per_sec: 5, done: false });
-      await page.evaluate(() => window.__fakeHost.finishInstall('下载失败: HTTP 404'));
+      await page.evaluate(() =>
+        window.__fakeHost.finishInstall('下载时连接中断，请重试。\nrequest or response body error for url (https://x/sounds.zip): Recv failure'),
+      );
       await page.waitForSelector('.assetsBannerError');
-      expect(await page.locator('.assetsBannerError').textContent()).toBe('下载失败: HTTP 404');
-      expect([await button.textContent(), await button.isDisabled()]).toEqual(['下载音频资源', false]);
+      expect(await page.locator('.assetsBannerError .failureSentence').textContent()).toBe('下载时连接中断，请重试。');
+      expect(await page.locator('.assetsBannerError .failureDetail').textContent()).toBe(
+        'request or response body error for url (https://x/sounds.zip): Recv failure',
+      );
+      expect([await button.textContent(), await button.isDisabled()]).toEqual(['重试', false]);
       expect(await page.locator('.assetsBannerProgressBlock').count()).toBe(0);
 
       await button.click();
       expect(await page.locator('.assetsBannerError').count()).toBe(0);
-      expect(await progressShown(page)).toEqual({ meta: ['0 B', '—'], fill: null });
+      expect(await progressShown(page)).toEqual({ meta: ['已接收 0 B', '—'], fill: null });
       await page.evaluate(() => window.__fakeHost.finishInstall());
       await page.waitForSelector('.assetsBanner', { state: 'detached' });
       const children = await page.locator('main.app > :not(.visuallyHidden)').evaluateAll((els) => els.map((el) => el.className));

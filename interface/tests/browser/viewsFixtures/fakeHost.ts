@@ -55,6 +55,8 @@ const PAGE_SIDE = String.raw`
           else reply(message.id, options.soundsStatus);
         } else if (message.cmd === 'install_sounds') {
           installs.push(message.id);
+        } else if (message.cmd === 'cancel_install_sounds') {
+          reply(message.id, null);
         } else {
           fail(message.id, 'unknown command ' + message.cmd);
         }
