@@ -226,6 +226,11 @@ describe('states', () => {
     });
     await withApp({ host: { soundsStatus: { installed: false, sounds_dir: null } } }, async (page) => {
       await page.locator('.assetsBannerButton').click();
+      // Every byte in, the pack is being unpacked: "正在安装…" cannot be pressed.
+      await page.evaluate(() =>
+        window.__fakeHost.emit('sounds://download_progress', { downloaded_bytes: 10, total_bytes: 10, bytes_per_sec: 0, done: true }),
+      );
+      await page.waitForFunction(() => document.querySelector('.assetsBannerButton')?.textContent === '正在安装…');
       expect(await transformOnHover(page, '.assetsBannerButton')).toBe('none');
       expect(await style(page, '.assetsBannerButton', 'opacity')).toBe('0.6');
     });
