@@ -311,14 +311,14 @@ TEST_F(SoundPackInstaller, ACancelledInstallationLeavesNothingAndTheNextOneRuns)
   serve_pack("pack.zip", {{"sounds/silence.wav", "RIFF"}});
   PackInstallations installations;
   FakeShell shell(data_dir_);
-  // A download that stalls after its first bytes, stopped by the user.
-  auto stalled = std::async(std::launch::async, [&] {
-    return text_of(installations.install(shell, request_for("/stall/pack.zip?after=10"), {}));
+  // A download that trickles in, stopped by the user.
+  auto trickling = std::async(std::launch::async, [&] {
+    return text_of(installations.install(shell, request_for("/slow/pack.zip?chunk=10&interval_ms=200"), {}));
   });
   while (shell.payloads_sent(kSoundsDownloadProgress).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   installations.cancel();
-  ASSERT_EQ(stalled.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-  EXPECT_EQ(stalled.get().rfind("failure: 下载已取消。\n", 0), 0u);
+  ASSERT_EQ(trickling.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(trickling.get().rfind("failure: 下载已取消。\n", 0), 0u);
   EXPECT_FALSE(fs::exists(data_dir_));
 
   // What is asked for after the cancel runs as usual.

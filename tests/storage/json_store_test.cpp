@@ -8,13 +8,13 @@
 #include <unistd.h>
 #endif
 
-#include <cstring>
 #include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
 #include <sstream>
 
+#include "files/file_system.hpp"
 #include "refusing_dir.hpp"
 #include "temp_dir.hpp"
 
@@ -282,7 +282,8 @@ TEST(StoreRegistry, AStoreThatCannotBeReadIsRefusedWithItsPlaceAndReason) {
       ADD_FAILURE() << "a folder in the store's place was opened";
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(std::string(error.what()),
-                "无法读取 " + (tmp.path() / "sonvale.v1.json").string() + "\n" + std::strerror(EISDIR) + " (os error 21)");
+                "无法读取 " + files::path_to_utf8(tmp.path() / "sonvale.v1.json") + "\n" +
+                    files::os_error_text(files::kErrorIsADirectory));
     }
   }
   if (auto why = RefusingDir::unavailable(Refusal::read_only_disk)) GTEST_SKIP() << *why;
