@@ -65,6 +65,11 @@ export class WindowPage {
     return this.session.execute('return window.__announced.slice();');
   }
 
+  /** Waits until the live region has said something holding `text` (it gathers what follows closely first). */
+  async waitForAnnouncement(text, timeout = 5_000) {
+    await this.session.waitFor('return window.__announced.some((said) => said.includes(arguments[0]));', { timeout }, text);
+  }
+
   /** Everything the window shows that the journeys look at (see READ). */
   read() {
     return this.session.execute(READ);

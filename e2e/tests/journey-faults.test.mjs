@@ -123,7 +123,7 @@ test('a data folder that refuses writes is told until a save succeeds, and no pr
   await page.click('.storageNoticeButton', '重试');
   await page.waitFor((v) => v.notices.length === 0, { what: 'the notice to go' });
   assert.match(storeText(dataDir), /晚间/);
-  assert.ok((await page.announcements()).some((said) => said.includes('已保存预设 晚间')), 'now it is saved, and said so');
+  await page.waitForAnnouncement('已保存预设 晚间');  // now it is saved, and said so
 
   await restartProgram(journey);
   const after = await journey.page.waitFor((v) => v.presets.length === 1, { what: 'the preset after a restart' });

@@ -89,14 +89,19 @@ describe('the mix and the presets', () => {
     expect(ears.take()).toEqual(['已静音', '已取消静音']);
   });
 
-  it('never calls a preset saved while the store refuses to write it', async () => {
-    const h = await startController();
+  it('never calls a preset saved while the store refuses to write it, and does once it is written', async () => {
+    const h = await startController({ file: { state: { version: 1, globalVolume: 0.6, presets: [], mix: MIX } } });
     h.host.saveFailure = '无法保存更改：/data（磁盘已满）\nNo space left on device (os error 28)';
     const ears = listen(h);
     h.controller.savePreset('晚间');
     await vi.advanceTimersByTimeAsync(1000);
+    expect(h.controller.getState().presets).toHaveLength(1);
     expect(ears.take()).toEqual([]);
     expect(h.controller.getState().saveError).not.toBe('');
+    h.host.saveFailure = null;
+    h.controller.retrySave();
+    await vi.advanceTimersByTimeAsync(250);
+    expect(ears.take()).toEqual(['已保存预设 晚间']);
   });
 });
 
