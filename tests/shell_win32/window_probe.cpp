@@ -3,7 +3,9 @@
 //   window_probe dialog TITLE        waits for a dialog of that title, prints its text and
 //                                    presses its default button
 //   window_probe window CLASS        whether a top-level window of that class exists, is
-//                                    visible, is minimised
+//                                    visible, is minimised; its frame's top-left corner and
+//                                    its inner size
+//   window_probe place CLASS X Y W H moves and sizes that window's frame, as a user would
 //   window_probe appcommand CLASS N  sends WM_APPCOMMAND N (APPCOMMAND_*) to that window
 //   window_probe close CLASS         asks that window to close (WM_CLOSE)
 #include <windows.h>
@@ -82,9 +84,23 @@ int dialog(const std::wstring& title) {
 
 int window(const std::wstring& type) {
   HWND found = FindWindowW(type.c_str(), nullptr);
-  std::printf("{\"exists\":%s,\"visible\":%s,\"minimised\":%s}\n", found ? "true" : "false",
-              found && IsWindowVisible(found) ? "true" : "false", found && IsIconic(found) ? "true" : "false");
+  RECT frame{};
+  RECT client{};
+  if (found) {
+    GetWindowRect(found, &frame);
+    GetClientRect(found, &client);
+  }
+  std::printf("{\"exists\":%s,\"visible\":%s,\"minimised\":%s,\"x\":%ld,\"y\":%ld,\"width\":%ld,\"height\":%ld}\n",
+              found ? "true" : "false", found && IsWindowVisible(found) ? "true" : "false",
+              found && IsIconic(found) ? "true" : "false", frame.left, frame.top, client.right, client.bottom);
   return 0;
+}
+
+int place(const std::wstring& type, int x, int y, int width, int height) {
+  HWND found = FindWindowW(type.c_str(), nullptr);
+  const bool placed = found && SetWindowPos(found, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  std::printf("{\"placed\":%s}\n", placed ? "true" : "false");
+  return placed ? 0 : 1;
 }
 
 int send_to(const std::wstring& type, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -112,6 +128,9 @@ int main() {
     return send_to(argv[2], WM_APPCOMMAND, reinterpret_cast<WPARAM>(found), MAKELPARAM(0, _wtoi(argv[3])));
   }
   if (verb == L"close" && argc == 3) return send_to(argv[2], WM_CLOSE, 0, 0);
-  std::fputs("usage: window_probe dialog TITLE | window CLASS | appcommand CLASS N | close CLASS\n", stderr);
+  if (verb == L"place" && argc == 7)
+    return place(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]));
+  std::fputs("usage: window_probe dialog TITLE | window CLASS | appcommand CLASS N | close CLASS | "
+             "place CLASS X Y W H\n", stderr);
   return 2;
 }

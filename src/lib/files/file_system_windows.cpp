@@ -197,6 +197,9 @@ std::string os_error_text(const std::error_code& error) {
   return error.message() + " (os error " + std::to_string(error.value()) + ")";
 }
 
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers do not name.
+constexpr int kErrorDiskQuotaExceeded = 1295;
+
 WriteRefusal write_refusal(int error_number) {
   switch (error_number) {
     case ERROR_ACCESS_DENIED:
@@ -206,7 +209,7 @@ WriteRefusal write_refusal(int error_number) {
       return WriteRefusal::read_only_disk;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case kErrorDiskQuotaExceeded:
       return WriteRefusal::full_disk;
     default:
       return WriteRefusal::other;

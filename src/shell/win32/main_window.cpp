@@ -2,6 +2,9 @@
 
 #include <dwmapi.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "main_thread.hpp"
 #include "wide_text.hpp"
 
@@ -11,6 +14,12 @@ namespace {
 constexpr const wchar_t* kClassName = L"Sonvale.MainWindow";
 // Not named by these headers: the title bar drawn dark (Windows 10 20H1 and later).
 constexpr DWORD kUseImmersiveDarkMode = 20;
+
+// Room enough of the title bar on a monitor to grab it.
+constexpr int kGrabInset = 40;
+// A resize by hand sends many changes: the last one is written once they have settled.
+constexpr UINT_PTR kPlacementTimer = 1;
+constexpr UINT kPlacementSettleMs = 500;
 
 // Whether the user chose dark for applications (Settings, Colours); light when unknown.
 bool system_prefers_dark() {
@@ -27,6 +36,15 @@ SIZE outer_size(int width, int height, DWORD style, UINT dpi) {
             MulDiv(height, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI)};
   AdjustWindowRectExForDpi(&rect, style, FALSE, 0, dpi);
   return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The work area of the monitor holding the point, if any monitor does.
+std::optional<RECT> work_area_at(POINT point) {
+  HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONULL);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!monitor || !GetMonitorInfoW(monitor, &info) || !PtInRect(&info.rcWork, point)) return std::nullopt;
+  return info.rcWork;
 }
 
 void register_class(int icon_resource, WNDPROC proc) {
@@ -49,17 +67,24 @@ void register_class(int icon_resource, WNDPROC proc) {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::string& title, int width, int height, bool resizable, int icon_resource,
+MainWindow::MainWindow(const WindowSpec& spec, const WindowPlacement& placement, int icon_resource,
                        Handlers handlers)
-    : handlers_(std::move(handlers)) {
+    : handlers_(std::move(handlers)),
+      min_width_(spec.min_width),
+      min_height_(spec.min_height),
+      placement_(placement),
+      start_maximised_(placement.maximised) {
   register_class(icon_resource, window_proc);
-  DWORD style = WS_OVERLAPPEDWINDOW;
-  if (!resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
-  // The size is in logical pixels: scaled for the monitor the window opens on (the
-  // primary one, where CW_USEDEFAULT puts a first window).
-  const SIZE size = outer_size(width, height, style, GetDpiForSystem());
-  window_ = CreateWindowExW(0, kClassName, widen(title).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
-                            size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!spec.resizable) style_ &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  // The kept position only where the title bar can still be grabbed (a monitor may have
+  // gone since); otherwise the system's choice, the primary monitor for a first window.
+  const bool kept_position =
+      placement.x && placement.y && work_area_at(POINT{*placement.x + kGrabInset, *placement.y + kGrabInset / 2});
+  const SIZE size = outer_size(placement.width, placement.height, style_, GetDpiForSystem());
+  window_ = CreateWindowExW(0, kClassName, widen(spec.title).c_str(), style_,
+                            kept_position ? *placement.x : CW_USEDEFAULT, kept_position ? *placement.y : CW_USEDEFAULT,
+                            size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  fit_to_monitor();
   dark_ = system_prefers_dark();
   apply_theme();
 }
@@ -71,7 +96,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::show() {
   run_on_main([this] {
-    ShowWindow(window_, IsIconic(window_) ? SW_SHOWMINNOACTIVE : SW_SHOW);
+    // A window left maximised comes back so, over the size it had before.
+    const int command = start_maximised_ ? SW_SHOWMAXIMIZED : IsIconic(window_) ? SW_SHOWMINNOACTIVE : SW_SHOW;
+    start_maximised_ = false;
+    ShowWindow(window_, command);
     visible_ = true;
   });
 }
@@ -130,8 +158,22 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       minimised_ = minimised;
       layout();
       emit(WindowEvent::Resized);
+      report_placement();
       return 0;
     }
+    case WM_MOVE:
+      report_placement();
+      break;
+    case WM_GETMINMAXINFO: {
+      const SIZE least = outer_size(min_width_, min_height_, style_, GetDpiForWindow(window_));
+      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = POINT{least.cx, least.cy};
+      return 0;
+    }
+    case WM_TIMER:
+      if (wparam != kPlacementTimer) break;
+      KillTimer(window_, kPlacementTimer);
+      if (handlers_.on_placement_settled) handlers_.on_placement_settled();
+      return 0;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lparam);
       if (position->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
@@ -183,6 +225,45 @@ void MainWindow::layout() {
   RECT client{};
   GetClientRect(window_, &client);
   handlers_.on_layout(client, IsWindowVisible(window_) && !IsIconic(window_));
+}
+
+// Now that the window is on its monitor, that monitor's scale sets its size, never larger
+// than its work area (a smaller monitor, a lower resolution) nor smaller than the minimum.
+void MainWindow::fit_to_monitor() {
+  const UINT dpi = GetDpiForWindow(window_);
+  SIZE size = outer_size(placement_.width, placement_.height, style_, dpi);
+  const SIZE least = outer_size(min_width_, min_height_, style_, dpi);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &info)) {
+    size.cx = std::min<LONG>(size.cx, info.rcWork.right - info.rcWork.left);
+    size.cy = std::min<LONG>(size.cy, info.rcWork.bottom - info.rcWork.top);
+  }
+  SetWindowPos(window_, nullptr, 0, 0, std::max(size.cx, least.cx), std::max(size.cy, least.cy),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Takes the window's placement while it is in sight and neither minimised nor
+// maximised; maximised, only that is taken, so the size it comes back to is kept.
+void MainWindow::report_placement() {
+  if (!IsWindowVisible(window_) || IsIconic(window_)) return;
+  WindowPlacement now = placement_;
+  now.maximised = IsZoomed(window_) != FALSE;
+  if (!now.maximised) {
+    RECT frame{};
+    RECT client{};
+    GetWindowRect(window_, &frame);
+    GetClientRect(window_, &client);
+    const int dpi = static_cast<int>(GetDpiForWindow(window_));
+    now.width = MulDiv(client.right, USER_DEFAULT_SCREEN_DPI, dpi);
+    now.height = MulDiv(client.bottom, USER_DEFAULT_SCREEN_DPI, dpi);
+    now.x = frame.left;
+    now.y = frame.top;
+  }
+  if (now == placement_) return;
+  placement_ = now;
+  if (handlers_.on_placed) handlers_.on_placed(placement_);
+  SetTimer(window_, kPlacementTimer, kPlacementSettleMs, nullptr);
 }
 
 void MainWindow::apply_theme() {

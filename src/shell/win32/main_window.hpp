@@ -5,12 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "app/app_setup.hpp"
+#include "app/window_placement.hpp"
 #include "shell.hpp"
 
 namespace sonvale::win32 {
 
 /// The program's top-level window: a system frame whose title bar follows the system's
-/// light or dark setting, sized in logical pixels for the monitor's scale. Visibility
+/// light or dark setting, sized in logical pixels for the monitor's scale and never
+/// smaller than the spec's minimum; it opens where it was left. Visibility
 /// and the minimised state are kept in atomics updated on the event loop, so any thread
 /// can ask without touching the window.
 class MainWindow final : public Window {
@@ -23,10 +26,17 @@ class MainWindow final : public Window {
     std::function<void()> on_focus;
     /// A WM_APPCOMMAND command (APPCOMMAND_*); true when it was handled.
     std::function<bool(int command)> on_app_command;
+    /// The user moved, resized, maximised or restored the window: where it is now. The
+    /// position is the frame's top-left corner in the screen's own pixels.
+    std::function<void(const WindowPlacement&)> on_placed;
+    /// No such change came for half a second: the last one can be written.
+    std::function<void()> on_placement_settled;
   };
 
-  /// `icon_resource` names the executable's icon group that the window shows.
-  MainWindow(const std::string& title, int width, int height, bool resizable, int icon_resource, Handlers handlers);
+  /// Opens (hidden) with `placement`: its position only where the title bar lands on a
+  /// monitor's work area, its size fitted to that monitor, maximised at the first `show`
+  /// when it was. `icon_resource` names the executable's icon group that the window shows.
+  MainWindow(const WindowSpec& spec, const WindowPlacement& placement, int icon_resource, Handlers handlers);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -49,9 +59,16 @@ class MainWindow final : public Window {
   }
   void layout();
   void apply_theme();
+  void fit_to_monitor();
+  void report_placement();
 
   HWND window_ = nullptr;
   Handlers handlers_;
+  DWORD style_ = WS_OVERLAPPEDWINDOW;
+  int min_width_ = 0;   // logical pixels
+  int min_height_ = 0;
+  WindowPlacement placement_;     // main thread only
+  bool start_maximised_ = false;  // main thread only
   std::atomic<bool> visible_{false};
   std::atomic<bool> minimised_{false};
   bool dark_ = false;  // main thread only

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_placement.hpp"
 #include "bridge/event_bus.hpp"
 #include "bridge/link_opener.hpp"
 #include "bridge/page_bridge.hpp"
@@ -112,9 +113,11 @@ class Win32Shell final : public Shell {
       if (view_) view_->take_focus();
     };
     handlers.on_app_command = [this](int command) { return media_keys_->handle(command); };
-    window_ = std::make_unique<MainWindow>(setup_.main_window.title, setup_.main_window.width,
-                                           setup_.main_window.height, setup_.main_window.resizable,
-                                           kIconResource, std::move(handlers));
+    placement_ = std::make_unique<WindowPlacementMemory>(stores_, setup_.main_window);
+    handlers.on_placed = [this](const WindowPlacement& placement) { placement_->remember(placement); };
+    handlers.on_placement_settled = [this] { placement_->save(); };
+    window_ = std::make_unique<MainWindow>(setup_.main_window, placement_->initial(), kIconResource,
+                                           std::move(handlers));
 
     PageViewOptions options;
     options.document = &document_;
@@ -193,6 +196,7 @@ class Win32Shell final : public Shell {
   EventBus events_;
   PageBridge bridge_;
   std::shared_ptr<MediaKeys> media_keys_ = std::make_shared<MediaKeys>();
+  std::unique_ptr<WindowPlacementMemory> placement_;
   std::unique_ptr<MainWindow> window_;
   std::atomic<bool> window_alive_{false};
   std::unique_ptr<PageView> view_;

@@ -62,6 +62,14 @@ HICON icon_from_rgba(const RgbaImage& image) {
   return icon;
 }
 
+// The notification area shows one text: the title, and what the program does on a line
+// of its own below it.
+std::wstring tip_text(const TrayTooltip& tooltip) {
+  if (tooltip.text.empty()) return widen(tooltip.title);
+  if (tooltip.title.empty()) return widen(tooltip.text);
+  return widen(tooltip.title + "\n" + tooltip.text);
+}
+
 class Win32TrayBackend final : public TrayBackend {
  public:
   Win32TrayBackend() : taskbar_created_(RegisterWindowMessageW(L"TaskbarCreated")) {}
@@ -86,6 +94,17 @@ class Win32TrayBackend final : public TrayBackend {
 
   void set_menu(std::shared_ptr<const TrayMenu> menu) override {
     post_to_main([this, menu = std::move(menu)]() mutable { menu_.show(std::move(menu)); });
+  }
+
+  void set_tooltip(TrayTooltip tooltip) override {
+    post_to_main([this, tooltip = std::move(tooltip)] {
+      if (tooltip == spec_.tooltip) return;
+      spec_.tooltip = tooltip;
+      if (!held_) return;  // added with it once the taskbar takes the icon
+      NOTIFYICONDATAW data = icon_data();
+      set_tip(data);
+      Shell_NotifyIconW(NIM_MODIFY, &data);
+    });
   }
 
   void item_changed(const TrayMenuItem& item) override {
@@ -129,10 +148,7 @@ class Win32TrayBackend final : public TrayBackend {
     data.uFlags = NIF_MESSAGE | NIF_ICON;
     data.uCallbackMessage = kIconMessage;
     data.hIcon = icon_;
-    if (!spec_.tooltip.empty()) {
-      data.uFlags |= NIF_TIP | NIF_SHOWTIP;
-      lstrcpynW(data.szTip, widen(spec_.tooltip).c_str(), ARRAYSIZE(data.szTip));
-    }
+    set_tip(data);
     // After a change of scale the taskbar may still hold the icon: it is then replaced.
     const bool added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE || Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
     if (added) {
@@ -140,6 +156,12 @@ class Win32TrayBackend final : public TrayBackend {
       Shell_NotifyIconW(NIM_SETVERSION, &data);
     }
     report_held(added);
+  }
+
+  void set_tip(NOTIFYICONDATAW& data) const {
+    // With the version 4 behaviour the standard tip shows only when asked for.
+    data.uFlags |= NIF_TIP | NIF_SHOWTIP;
+    lstrcpynW(data.szTip, tip_text(spec_.tooltip).c_str(), ARRAYSIZE(data.szTip));
   }
 
   void remove_icon() {
