@@ -285,6 +285,7 @@ TEST_F(SoundPackInstaller, FailuresBeforeUnpackingLeaveTheDiskAlone) {
 }
 
 TEST_F(SoundPackInstaller, ADiskThatRefusesThePackIsToldInChinese) {
+  NEEDS_BUILD_TOOLS();
   serve_pack("small.zip", {{"sounds/silence.wav", "RIFF"}, {"sounds/rain/x.mp3", "x"}});
   struct Case {
     Refusal how;
@@ -308,6 +309,7 @@ TEST_F(SoundPackInstaller, ADiskThatRefusesThePackIsToldInChinese) {
 }
 
 TEST_F(SoundPackInstaller, ACancelledInstallationLeavesNothingAndTheNextOneRuns) {
+  NEEDS_BUILD_TOOLS();
   serve_pack("pack.zip", {{"sounds/silence.wav", "RIFF"}});
   PackInstallations installations;
   FakeShell shell(data_dir_);
