@@ -111,7 +111,7 @@ TEST(JsonStore, FailedSaveLeavesThePreviousFileWhole) {
     const rlimit room{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &room);
     const auto error = store.save();
-    ::_exit(error && error->find("(os error 27)") != std::string::npos ? 0 : 1);
+    ::_exit(error && error->text.find("(os error 27)") != std::string::npos ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
