@@ -42,7 +42,7 @@ class Encoded : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::can_run_build_tools()) GTEST_SKIP() << "makes its files with sox and the encoders";
-    ASSERT_EQ(run({"sox", "-n", "-r", "44100", "-c", "1", "tone.wav", "synth", "0.5", "sine", "440"}), 0);
+    ASSERT_EQ(run({"sox", "-n", "-r", "44100", "-c", "1", "-b", "16", "tone.wav", "synth", "0.5", "sine", "440"}), 0);
   }
   int run(const std::vector<std::string>& argv) { return testing::run_process(argv, source.path()); }
   fs::path at(const std::string& name) const { return source.path() / name; }

@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { VariationMode } from '../audio';
+import { MY_SOUNDS_CATEGORY } from '../catalogue';
 import type { MixerController } from '../controller/MixerController';
 import { CategorySidebar, labelOf } from './CategorySidebar';
 import { holdGlows } from './glowPacer';
@@ -21,6 +22,7 @@ export function App({ controller }: { controller: MixerController }) {
     holdLevelMarks(state.windowCovered);
   }, [state.windowCovered]);
   useKeyboardShortcuts(actions, state.tracks.length > 0, state.isDesktopHost);
+  useFileDrops(state.isDesktopHost, actions.onDropFiles);
 
   return (
     <main class={state.stateRestored ? 'app' : 'app appRestoring'}>
@@ -52,6 +54,19 @@ export function App({ controller }: { controller: MixerController }) {
           isPlaying={state.playing}
           onAddSound={actions.onAddSound}
           onRemoveTrack={actions.onRemoveTrack}
+          mySounds={
+            selectedCategory === MY_SOUNDS_CATEGORY
+              ? {
+                  missing: state.mySoundsMissing,
+                  messages: state.mySoundsMessages,
+                  busy: state.mySoundsBusy,
+                  isDesktopHost: state.isDesktopHost,
+                  onAddMySounds: actions.onAddMySounds,
+                  onRenameMySound: actions.onRenameMySound,
+                  onRemoveMySound: actions.onRemoveMySound,
+                }
+              : undefined
+          }
         />
         <MixerPanel
           tracks={state.tracks}
@@ -98,6 +113,33 @@ function useControllerState(controller: MixerController) {
   return state;
 }
 
+/**
+ * Files dropped anywhere on the window are taken in as the user's own sounds. The host
+ * reads the dropped files itself; the page only says that a drop happened.
+ */
+function useFileDrops(isDesktopHost: boolean, onDropFiles: () => void) {
+  useEffect(() => {
+    if (!isDesktopHost) return undefined;
+    const carriesFiles = (event: DragEvent) => event.dataTransfer?.types.includes('Files') === true;
+    const onDragOver = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
+    };
+    const onDrop = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      onDropFiles();
+    };
+    window.addEventListener('dragover', onDragOver);
+    window.addEventListener('drop', onDrop);
+    return () => {
+      window.removeEventListener('dragover', onDragOver);
+      window.removeEventListener('drop', onDrop);
+    };
+  }, [isDesktopHost, onDropFiles]);
+}
+
 /** The controller's operations as the views' callbacks, made once per controller. */
 function bindActions(controller: MixerController) {
   return {
@@ -120,6 +162,13 @@ function bindActions(controller: MixerController) {
     onStartSleepTimer: (minutes: number) => controller.startSleepTimer(minutes),
     onCancelSleepTimer: () => controller.cancelSleepTimer(),
     onInstallSounds: () => inBackground(controller.installSounds()),
+    onAddMySounds: () => inBackground(controller.addMySounds()),
+    onDropFiles: () => {
+      controller.selectCategory(MY_SOUNDS_CATEGORY);
+      inBackground(controller.importDroppedSounds());
+    },
+    onRenameMySound: (soundId: string, name: string) => controller.renameMySound(soundId, name),
+    onRemoveMySound: (soundId: string) => inBackground(controller.removeMySound(soundId)),
     onQuit: () => controller.quit(),
     onCloseWindow: () => controller.closeWindow(),
   };
