@@ -35,8 +35,10 @@ export async function measureSound(bytes: ArrayBuffer): Promise<MeasuredSound> {
   const buffer = await context.decodeAudioData(bytes);
   if (buffer.length === 0) throw new Error('Empty sound');
   const channels = channelsOf(buffer);
+  // A one-channel sound plays from both speakers: it is measured as it is heard, twice.
+  const heard = channels.length === 1 ? [channels[0], channels[0]] : channels;
   return {
-    gain: matchingGain(integratedLoudness(channels, buffer.sampleRate)),
+    gain: matchingGain(integratedLoudness(heard, buffer.sampleRate)),
     crossfadeSeam: hasSeamStep(channels, buffer.sampleRate),
   };
 }
