@@ -1,15 +1,17 @@
 // Journey: the user's own sounds. The category says what it is for; the user adds files
 // through the desktop's own file dialog (typing their paths into its location entry, as
-// a keyboard user does), a text file named .mp3 is refused with its own message, two
+// a keyboard user does) and by dropping one from another program's window, a text
+// file named .mp3 is refused with its own message, two
 // recordings of one noise at very different levels play at one level, a preset that
 // holds one of them, chosen in the tray, is heard, and a file never cut to loop loops
 // without a click.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { REPO, findWindow } from '../lib/app.mjs';
 import { beginJourney, endJourney, sleep } from '../lib/journey.mjs';
 import { db } from '../lib/sink-level.mjs';
 import { eventually } from '../tools/tray-desktop.mjs';
@@ -20,15 +22,21 @@ let journey;
 // Pink noise made by sox and encoded by the real encoders: the same noise, 24 dB apart.
 function makeFiles() {
   execFileSync('sox', ['-n', '-r', '44100', '-c', '2', '-b', '16', join(files, 'loud.wav'), 'synth', '6', 'pinknoise', 'gain', '-n', '-6']);
-  execFileSync('lame', ['--quiet', join(files, 'loud.wav'), join(files, '窗外的雨.mp3')]);
+  execFileSync('lame', ['--quiet', join(files, 'loud.wav'), join(files, 'rain-near.mp3')]);
   execFileSync('sox', ['-n', '-r', '48000', '-c', '2', '-b', '16', join(files, 'quiet.wav'), 'synth', '6', 'pinknoise', 'gain', '-n', '-30']);
-  execFileSync('oggenc', ['-Q', join(files, 'quiet.wav'), '-o', join(files, '远处的雨.ogg')]);
-  writeFileSync(join(files, '笔记.mp3'), 'not a recording\n');
+  execFileSync('oggenc', ['-Q', join(files, 'quiet.wav'), '-o', join(files, 'rain-far.ogg')]);
+  writeFileSync(join(files, 'notes.mp3'), 'not a recording\n');
+  execFileSync('sox', ['-n', '-r', '44100', '-c', '2', '-b', '16', join(files, 'waves.wav'), 'synth', '3', 'brownnoise', 'gain', '-n', '-12']);
+  execFileSync('flac', ['-s', join(files, 'waves.wav'), '-o', join(files, '海浪.flac')]);
   // A slow sine from its crest, cut two thirds into a period: its end stands far from its start.
-  execFileSync('sox', ['-n', '-r', '48000', '-c', '1', '-b', '16', join(files, '嗡嗡声.wav'), 'synth', '1.0133', 'sine', '50', '0', '25', 'gain', '-3']);
+  execFileSync('sox', ['-n', '-r', '48000', '-c', '1', '-b', '16', join(files, 'hum.wav'), 'synth', '1.0133', 'sine', '50', '0', '25', 'gain', '-3']);
 }
 
-/** The desktop's file dialog: waits for it, types a path into its location entry and opens it. */
+/**
+ * The desktop's file dialog: waits for it, types a path into its location entry and opens
+ * it. The paths typed are plain ASCII: xdotool types other characters through a keyboard
+ * mapping it changes on the fly, which a loaded machine can lose.
+ */
 async function chooseInDialog(path) {
   let dialog = '';
   await eventually(async () => {
@@ -102,23 +110,61 @@ test('the tenth category says what it is for and takes files from the file dialo
   assert.deepEqual(empty.names, []);
 
   const messages = [];
-  for (const name of ['窗外的雨.mp3', '笔记.mp3', '远处的雨.ogg']) {
+  for (const name of ['rain-near.mp3', 'notes.mp3', 'rain-far.ogg']) {
     await page.click('.addSoundCard');
     await chooseInDialog(join(files, name));
     await sleep(200);
     messages.push(...(await waitForMySounds(page, (v) => !v.busy, `the import of ${name}`)).messages);
   }
-  assert.deepEqual(messages, ['不是音频文件：笔记.mp3']);
+  assert.deepEqual(messages, ['不是音频文件：notes.mp3']);
   const added = await waitForMySounds(page, (v) => v.names.length === 2, 'both recordings');
-  assert.deepEqual(added.names, ['窗外的雨', '远处的雨']);
+  assert.deepEqual(added.names, ['rain-near', 'rain-far']);
   assert.equal(added.note, null, 'the line for an empty category goes');
   assert.equal(readdirSync(join(journey.dataDir, 'my-sounds')).length, 2);
+});
+
+/** Drags `path` from another program's window and drops it in the middle of the main window. */
+async function dropOnWindow(path) {
+  const source = spawn('/usr/bin/python3', [join(REPO, 'e2e', 'tools', 'file_drag_source.py'), '1000', '100', path], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const said = [];
+  source.stdout.on('data', (data) => said.push(...data.toString().split('\n').filter(Boolean)));
+  try {
+    await eventually(async () => said.includes('ready'), { what: 'the drag source' });
+    const main = findWindow();
+    const geometry = execFileSync('xdotool', ['getwindowgeometry', '--shell', String(main.id)]).toString();
+    const at = Object.fromEntries(geometry.trim().split('\n').map((line) => line.split('=')));
+    const target = [Number(at.X) + Math.round(main.width / 2), Number(at.Y) + Math.round(main.height / 2)];
+    execFileSync('xdotool', ['mousemove', '1040', '130', 'mousedown', '1']);
+    // A pointer that moves with the button held starts the drag, then carries it over.
+    for (let step = 1; step <= 12; step++) {
+      const x = Math.round(1040 + ((target[0] - 1040) * step) / 12);
+      const y = Math.round(130 + ((target[1] - 130) * step) / 12);
+      execFileSync('xdotool', ['mousemove', String(x), String(y)]);
+      await sleep(60);
+    }
+    await sleep(300);
+    execFileSync('xdotool', ['mouseup', '1']);
+    await eventually(async () => said.includes('dragged'), { what: 'the drag to end' });
+  } finally {
+    source.stdin.end();
+  }
+}
+
+test('a file dropped on the window is taken in too', async () => {
+  const { page } = journey;
+  await page.selectCategory('自然');
+  await dropOnWindow(join(files, '海浪.flac'));
+  const view = await waitForMySounds(page, (v) => v.names.includes('海浪') && !v.busy, 'the dropped recording');
+  assert.deepEqual(view.names, ['rain-near', 'rain-far', '海浪']);
+  assert.equal((await page.read()).heading, '我的声音', 'the drop shows where it went');
 });
 
 test('the same noise recorded 24 dB apart plays at one level', async () => {
   const { page, ears } = journey;
   const levels = [];
-  for (const name of ['窗外的雨', '远处的雨']) {
+  for (const name of ['rain-near', 'rain-far']) {
     const from = Date.now();
     await page.clickSound(name);
     await page.waitFor((v) => v.tracks.length === 1 && v.tracks[0].name === name && v.playButton === '暂停', { what: `${name} to play` });
@@ -127,13 +173,14 @@ test('the same noise recorded 24 dB apart plays at one level', async () => {
     levels.push(await ears.level(2000));
     await page.clickSound(name);
     await page.waitFor((v) => v.tracks.length === 0, { what: `${name} to leave the mix` });
+    await ears.firstSilence({ timeout: 3000 });
   }
   assert.ok(Math.abs(db(levels[0], levels[1])) < 1, `levels ${levels.map((level) => level.toFixed(4))}`);
 });
 
 test('a preset holding one of them, chosen in the tray, is heard', async () => {
   const { page, ears, tray } = journey;
-  await page.clickSound('窗外的雨');
+  await page.clickSound('rain-near');
   await page.waitFor((v) => v.tracks.length === 1, { what: 'the track' });
   await page.savePreset('我的雨');
   await page.click('.clearButton', '清除');
@@ -142,7 +189,7 @@ test('a preset holding one of them, chosen in the tray, is heard', async () => {
 
   const chosen = Date.now();
   await tray.choose('我的雨');
-  await page.waitFor((v) => v.tracks.length === 1 && v.tracks[0].name === '窗外的雨', { what: 'the preset\'s mix' });
+  await page.waitFor((v) => v.tracks.length === 1 && v.tracks[0].name === 'rain-near', { what: 'the preset\'s mix' });
   await ears.firstWindow((rms) => rms > 0.002, { from: chosen, timeout: 5000, what: 'the preset' });
 });
 
@@ -152,11 +199,11 @@ test('a file whose end does not meet its start loops without a click', async () 
   await page.waitFor((v) => v.tracks.length === 0, { what: 'an empty mix' });
   await page.selectCategory('我的声音');
   await page.click('.addSoundCard');
-  await chooseInDialog(join(files, '嗡嗡声.wav'));
-  await waitForMySounds(page, (v) => v.names.includes('嗡嗡声') && !v.busy, 'the hum');
+  await chooseInDialog(join(files, 'hum.wav'));
+  await waitForMySounds(page, (v) => v.names.includes('hum') && !v.busy, 'the hum');
 
   const from = Date.now();
-  await page.clickSound('嗡嗡声');
+  await page.clickSound('hum');
   const start = await ears.firstWindow((rms) => rms > 0.002, { from, timeout: 5000, what: 'the hum' });
   // Three turns of the loop, from a moment after it started.
   await ears.waitUntilHeard(start + 3500);

@@ -120,7 +120,10 @@ function useControllerState(controller: MixerController) {
 function useFileDrops(isDesktopHost: boolean, onDropFiles: () => void) {
   useEffect(() => {
     if (!isDesktopHost) return undefined;
-    const carriesFiles = (event: DragEvent) => event.dataTransfer?.types.includes('Files') === true;
+    // WebKitGTK shows dragged files as their addresses ("text/uri-list"), other engines as
+    // "Files"; the host keeps only the local files of what was dropped.
+    const carriesFiles = (event: DragEvent) =>
+      ['Files', 'text/uri-list'].some((type) => event.dataTransfer?.types.includes(type) === true);
     const onDragOver = (event: DragEvent) => {
       if (!carriesFiles(event)) return;
       event.preventDefault();
