@@ -68,7 +68,7 @@ test('a store file damaged between runs is kept aside and the program starts afr
   writeFileSync(join(dataDir, STORE_FILE), damaged);
 
   await restartProgram(journey);
-  const view = await journey.page.waitFor((v) => v.categories.length === 9, { what: 'the window' });
+  const view = await journey.page.waitFor((v) => v.categories.length === 10, { what: 'the window' });
   assert.deepEqual(view.tracks, [], 'the damaged mix is not restored');
 
   const aside = readdirSync(dataDir).filter((name) => name.startsWith(`${STORE_FILE}.unreadable-`));
