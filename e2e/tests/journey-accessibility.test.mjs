@@ -15,7 +15,7 @@ import {
 } from '../lib/accessibility.mjs';
 import { beginJourney, endJourney, stateOf } from '../lib/journey.mjs';
 
-const CATEGORIES = ['自然', '雨声', '动物', '城市', '场所', '交通', '物件', '噪声', '音调'];
+const CATEGORIES = ['自然', '雨声', '动物', '城市', '场所', '交通', '物件', '噪声', '音调', '我的声音'];
 
 let stopBus;
 let journey;

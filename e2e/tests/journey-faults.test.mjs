@@ -71,7 +71,7 @@ test('a store file damaged between runs is kept aside and the program starts afr
   writeFileSync(join(dataDir, STORE_FILE), damaged);
 
   await restartProgram(journey);
-  const view = await journey.page.waitFor((v) => v.categories.length === 9 && v.notices.length > 0, { what: 'the window and its notice' });
+  const view = await journey.page.waitFor((v) => v.categories.length === 10 && v.notices.length > 0, { what: 'the window and its notice' });
   assert.deepEqual(view.tracks, [], 'the damaged mix is not restored');
 
   const aside = readdirSync(dataDir).filter((name) => name.startsWith(`${STORE_FILE}.unreadable-`));

@@ -15,7 +15,7 @@ after(async () => {
   if (journey) await endJourney(journey);
 });
 
-test('the window opens on the nine categories with "自然" chosen and offers the sound pack', async () => {
+test('the window opens on the ten categories with "自然" chosen and offers the sound pack', async () => {
   const { page, program } = journey;
   assert.equal(await program.session.title(), WINDOW_TITLE);
   assert.equal(findWindow()?.mapped, true, 'the window is on screen');
@@ -23,7 +23,7 @@ test('the window opens on the nine categories with "自然" chosen and offers th
   const view = await page.waitFor((v) => v.banner !== null, { what: 'the sound-library banner' });
   assert.deepEqual(
     view.categories.map((c) => c.label),
-    ['自然', '雨声', '动物', '城市', '场所', '交通', '物件', '噪声', '音调'],
+    ['自然', '雨声', '动物', '城市', '场所', '交通', '物件', '噪声', '音调', '我的声音'],
   );
   assert.deepEqual(view.categories.filter((c) => c.selected).map((c) => c.label), ['自然']);
   assert.equal(view.heading, '自然');

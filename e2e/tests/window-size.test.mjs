@@ -1,4 +1,4 @@
-// The window's size: it opens at 800 × 600 showing all nine categories whole, never
+// The window's size: it opens at 800 × 600 showing all ten categories whole, never
 // gets smaller than what keeps every control within reach, lets an ordinary mouse wheel
 // move the narrow layout's category strip, and comes back after a restart with the size
 // and place it was left at, kept in the data folder.
@@ -64,7 +64,7 @@ const UNREACHABLE_CONTROLS = `
   }
   return { count: controls.length, unreachable };`;
 
-test('at the 800 × 600 it opens with, all nine categories show whole below the banner, with no hidden scroll', async () => {
+test('at the 800 × 600 it opens with, all ten categories show whole below the banner, with no hidden scroll', async () => {
   const place = windowPlace();
   assert.deepEqual([place.width, place.height], [800, 600]);
   const view = await program.session.execute('return !!document.querySelector(".assetsBanner");');

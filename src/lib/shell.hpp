@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sonvale {
 
@@ -74,6 +75,17 @@ class Shell {
 
   /// The desktop's notification-area icon; null where the platform offers none.
   virtual std::unique_ptr<TrayBackend> create_tray_backend() = 0;
+
+  /// Shows the desktop's own dialog for choosing audio files, over the main window, and
+  /// passes the chosen files to `done` (none when the user cancels), on the event loop.
+  /// Callable from any thread. Where the platform has no such dialog `done` receives
+  /// nothing at all, at once.
+  using ChosenFiles = std::optional<std::vector<std::filesystem::path>>;
+  virtual void choose_audio_files(std::function<void(ChosenFiles)> done) { done(std::nullopt); }
+
+  /// The files of the last drop on the main window, handed over once; none where the
+  /// platform does not tell them. Callable from any thread.
+  virtual std::vector<std::filesystem::path> take_dropped_files() { return {}; }
 
   /// The player the desktop's media controls and media keys talk to; null where the
   /// platform offers none.

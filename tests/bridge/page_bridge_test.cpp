@@ -48,6 +48,16 @@ TEST_F(PageBridgeTest, InvocationsAreAnsweredUnderTheirId) {
   EXPECT_EQ(refused["id"], 8);
 }
 
+TEST_F(PageBridgeTest, CommandsReceiveThePagesArgumentsAndAnEmptyObjectForNone) {
+  commands.add("echo", [](Shell&, const Json& args) -> CommandResult { return args; });
+  for (const auto& [message, expected] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"kind":"invoke","id":1,"cmd":"echo","args":{"file":"a.mp3"}})", R"({"file":"a.mp3"})"},
+           {R"({"kind":"invoke","id":2,"cmd":"echo"})", "{}"},
+           {R"({"kind":"invoke","id":3,"cmd":"echo","args":["not","an","object"]})", "{}"},
+       })
+    EXPECT_EQ(request(message)["value"].dump(), expected) << message;
+}
+
 TEST_F(PageBridgeTest, StoreOperationsReachTheStoreFile) {
   EXPECT_EQ(request(R"({"kind":"facility","id":1,"op":"store.load","args":{"name":"sonvale.v1.json"}})")["ok"], true);
   EXPECT_EQ(request(R"({"kind":"facility","id":2,"op":"store.get","args":{"name":"sonvale.v1.json","key":"state"}})")["value"].dump(),

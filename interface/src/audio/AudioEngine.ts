@@ -65,7 +65,7 @@ function quietly(action: () => void): void {
  * through the track's own gain. Every change takes effect at once; there are no fades.
  */
 export class AudioEngine {
-  private readonly soundById: Map<string, SoundDefinition>;
+  private readonly findSound: (soundId: string) => SoundDefinition | undefined;
   private audioContext: EngineContext | null = null;
   private globalGain: GainNode | null = null;
   private globalVolume = 0.6;
@@ -76,8 +76,14 @@ export class AudioEngine {
   /** Variations of a previous engine, taken up by the tracks of the same ids. */
   private readonly carried = new Map<string, VariationPosition>();
 
-  constructor(sounds: readonly SoundDefinition[], options: AudioEngineOptions = {}) {
-    this.soundById = new Map(sounds.map((sound) => [sound.id, sound]));
+  /** `sounds` is a fixed list, or a lookup asked at every added track (a list that changes). */
+  constructor(sounds: readonly SoundDefinition[] | ((soundId: string) => SoundDefinition | undefined), options: AudioEngineOptions = {}) {
+    if (typeof sounds === 'function') {
+      this.findSound = sounds;
+    } else {
+      const soundById = new Map(sounds.map((sound) => [sound.id, sound]));
+      this.findSound = (soundId) => soundById.get(soundId);
+    }
     this.createContext = options.createContext ?? (() => new AudioContext({ latencyHint: 'interactive' }));
     this.variationTimescale = options.variationTimescale ?? 1;
   }
@@ -123,7 +129,7 @@ export class AudioEngine {
   }
 
   async addTrack(soundId: string, options: AddTrackOptions = {}): Promise<Track> {
-    const sound = this.soundById.get(soundId);
+    const sound = this.findSound(soundId);
     if (!sound) throw new Error(`Unknown sound: ${soundId}`);
     const context = this.audioContext;
     const master = this.globalGain;

@@ -19,3 +19,6 @@ export { loadAudioBuffer } from './bufferCache';
 export { buildSourceGraph, type SourceGraph } from './sourceGraph';
 export { newTrackId } from './trackId';
 export { isDesktopHost } from '../host';
+export { integratedLoudness, channelsOf } from './loudness';
+export { hasSeamStep, crossfadeChannel, crossfadedLoop, SEAM_CROSSFADE_SECONDS } from './loopSeam';
+export { measureSound, matchingGain, REFERENCE_LOUDNESS_LUFS, type MeasuredSound } from './loudnessMatch';

@@ -7,6 +7,8 @@ export function setSoundsDir(dir: string | null | undefined): void {
   soundsDir = typeof dir === 'string' ? dir : null;
 }
 
+const MY_SOUNDS_PREFIX = '/my-sounds/';
+
 function libraryRelativePart(path: string): string | null {
   if (path.startsWith('/sounds/')) return path.slice('/sounds/'.length);
   if (path.startsWith('sounds/')) return path.slice('sounds/'.length);
@@ -20,6 +22,8 @@ function libraryRelativePart(path: string): string | null {
  */
 export async function resolveSoundUrl(path: string): Promise<string> {
   if (!isDesktopHost()) return path;
+  // The user's own sounds lie in a folder of the data directory beside the library.
+  if (path.startsWith(MY_SOUNDS_PREFIX)) return dataFolderFileUrl('my-sounds', path.slice(MY_SOUNDS_PREFIX.length), path);
   const rest = libraryRelativePart(path);
   if (!rest) return path;
 
@@ -31,12 +35,16 @@ export async function resolveSoundUrl(path: string): Promise<string> {
     return convertFileSrc(`${dir}${sep}${relative}`);
   }
 
-  // Without a reported directory, ask the host where its data lives. The path services
-  // are loaded only here, so they stay out of the main bundle.
+  return dataFolderFileUrl('sounds', rest, path);
+}
+
+// Without a reported directory, ask the host where its data lives. The path services
+// are loaded only here, so they stay out of the main bundle.
+async function dataFolderFileUrl(folder: string, rest: string, fallback: string): Promise<string> {
   try {
     const { appDataDir, join } = await import('../host/path');
-    return convertFileSrc(await join(await appDataDir(), 'sounds', rest));
+    return convertFileSrc(await join(await appDataDir(), folder, rest));
   } catch {
-    return path;
+    return fallback;
   }
 }

@@ -1,6 +1,7 @@
 import type { NoiseSource, OscillatorSource, SoundSource } from '../catalogue';
 import { loadAudioBuffer } from './bufferCache';
 import { applyTremolo, connectLfo } from './modulation';
+import { crossfadedLoop } from './loopSeam';
 import { createNoiseBuffer } from './noise';
 import { resolveSoundUrl } from './soundUrl';
 
@@ -18,11 +19,15 @@ export interface SourceGraph {
 export async function buildSourceGraph(context: BaseAudioContext, source: SoundSource): Promise<SourceGraph> {
   switch (source.kind) {
     case 'file': {
-      const buffer = await loadAudioBuffer(context, await resolveSoundUrl(source.path));
+      const decoded = await loadAudioBuffer(context, await resolveSoundUrl(source.path));
       const player = context.createBufferSource();
-      player.buffer = buffer;
+      player.buffer = source.crossfadeSeam ? crossfadedLoop(context, decoded) : decoded;
       player.loop = true;
-      return { output: player, sources: [player], nodes: [] };
+      if (source.gain === undefined || source.gain === 1) return { output: player, sources: [player], nodes: [] };
+      const gain = context.createGain();
+      gain.gain.value = source.gain;
+      player.connect(gain);
+      return { output: gain, sources: [player], nodes: [gain] };
     }
     case 'mix': {
       const bus = context.createGain();

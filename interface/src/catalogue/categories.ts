@@ -11,6 +11,7 @@ export const CATEGORY_ORDER: readonly string[] = Object.freeze([
   'Things',
   'Noise',
   'Tone',
+  'Mine',
 ]);
 
 /** What the user sees for each category key; a key without a label is shown as itself. */
@@ -24,6 +25,7 @@ export const CATEGORY_LABELS: Readonly<Record<string, string>> = Object.freeze({
   Things: '物件',
   Noise: '噪声',
   Tone: '音调',
+  Mine: '我的声音',
 });
 
 export type CategoryGroup = [category: string, sounds: SoundDefinition[]];

@@ -24,6 +24,10 @@ export interface FileSource {
   kind: 'file';
   /** Catalogue path such as "/sounds/nature/river.mp3", relative to the sound library. */
   path: string;
+  /** A factor applied before the track's volume (the user's own sounds: their loudness match). */
+  gain?: number;
+  /** The loop's end does not meet its start: it is played with a short crossfade there. */
+  crossfadeSeam?: boolean;
 }
 
 export interface MixSource {

@@ -1,5 +1,15 @@
 import { AudioEngine, type Track, type VariationMode } from '../audio';
-import { CATEGORY_LABELS, SOUNDS, groupByCategory, isRecording, type CategoryGroup } from '../catalogue';
+import {
+  CATEGORY_LABELS,
+  MY_SOUNDS_CATEGORY,
+  SOUNDS,
+  findSound,
+  groupByCategory,
+  isRecording,
+  mySoundDefinition,
+  mySoundId,
+  type CategoryGroup,
+} from '../catalogue';
 import { WINDOW_COVERED } from '../host/trayContract';
 import { variationTimescale } from '../host/testSettings';
 import { catalogueName } from './catalogueName';
@@ -8,6 +18,7 @@ import { systemClock, type Clock } from './clock';
 import type { MixerEngine } from './EngineSync';
 import { desktopHost, type HostApi } from './hostApi';
 import { Mix } from './Mix';
+import { MySounds } from './MySounds';
 import { defaultPageEvents, listenToDevices, listenToPage, type PageEvents } from './pageEvents';
 import { PresetList } from './PresetList';
 import { SleepTimer } from './SleepTimer';
@@ -23,8 +34,6 @@ import { UndoWindow } from './UndoWindow';
 /** The host's commands for the window's own shortcuts, as the tray's and the title bar's. */
 export const QUIT_COMMAND = 'quit';
 export const CLOSE_WINDOW_COMMAND = 'close_window';
-
-const soundById = new Map(SOUNDS.map((sound) => [sound.id, sound]));
 
 /** A mix just cleared: its tracks and whether it played. */
 interface ClearedMix {
@@ -50,7 +59,8 @@ export class MixerController {
   private readonly host: HostApi;
   private readonly inHost: boolean;
   private readonly pageEvents: PageEvents;
-  private readonly groups: CategoryGroup[] = groupByCategory(SOUNDS);
+  private readonly catalogueGroups: CategoryGroup[] = groupByCategory(SOUNDS);
+  private groups: CategoryGroup[] = this.catalogueGroups;
   private readonly cleanups = new Cleanups();
 
   private readonly mix: Mix;
@@ -59,6 +69,7 @@ export class MixerController {
   private readonly sleepTimer: SleepTimer;
   private readonly tray: TrayLink;
   private readonly library: SoundLibrary;
+  private readonly mySounds: MySounds;
   private readonly cleared: UndoWindow<ClearedMix>;
   private restoringClearedMix = false;
 
@@ -85,11 +96,12 @@ export class MixerController {
       },
     };
     const timescale = variationTimescale();
-    this.mix = new Mix(options.createEngine ?? (() => new AudioEngine(SOUNDS, { variationTimescale: timescale })), clock, notices);
+    this.mix = new Mix(options.createEngine ?? (() => new AudioEngine(findSound, { variationTimescale: timescale })), clock, notices);
     this.presetList = new PresetList(clock, this.host, this.mix, notices);
+    const storage = new StateStorage(this.host, options.localStorage !== undefined ? options.localStorage : pageLocalStorage());
     this.persistence = new StatePersistence(
       clock,
-      new StateStorage(this.host, options.localStorage !== undefined ? options.localStorage : pageLocalStorage()),
+      storage,
       () => buildStateDocument(this.mix.globalVolume, this.presetList.presets, this.mix.tracks),
       () => this.changed(),
     );
@@ -113,6 +125,20 @@ export class MixerController {
         if (this.mix.tracks.length > 0) await this.mix.rebuild.rebuild();
       },
     });
+    this.mySounds = new MySounds(this.host, () => storage.openStore(), {
+      changed: () => {
+        this.groups = [
+          ...this.catalogueGroups,
+          [MY_SOUNDS_CATEGORY, this.mySounds.sounds.map((sound) => mySoundDefinition(sound))],
+        ];
+        this.changed();
+      },
+      removeFromMix: (soundId) => {
+        const track = this.mix.tracks.find((candidate) => candidate.soundId === soundId);
+        if (track) this.mix.removeFromMix(track.trackId);
+      },
+    });
+    this.groups = [...this.catalogueGroups, [MY_SOUNDS_CATEGORY, []]];
   }
 
   // ---- Views' side -------------------------------------------------------------
@@ -155,6 +181,9 @@ export class MixerController {
         loadNotice: this.persistence.loadNotice,
         newlyStoredPresets: this.persistence.newlyStoredPresets,
         isDesktopHost: this.inHost,
+        mySoundsMissing: new Set([...this.mySounds.missing].map(mySoundId)),
+        mySoundsMessages: this.mySounds.messages,
+        mySoundsBusy: this.mySounds.busy,
         stateRestored: this.stateRestored,
         windowCovered: this.windowCovered,
       };
@@ -207,6 +236,8 @@ export class MixerController {
   }
 
   private async restoreState(): Promise<void> {
+    // The user's own sounds first: the stored mix may hold them.
+    await this.mySounds.load();
     const document = await this.persistence.load();
     if (this.cleanups.disposed) return;
     this.stateRestored = true;
@@ -226,12 +257,32 @@ export class MixerController {
 
   /** Adds a sound to the mix; a recording asked for before the sound pack is installed points at the banner instead. */
   addSound(soundId: string): Promise<void> {
-    const sound = soundById.get(soundId);
+    const sound = findSound(soundId);
     if (sound && !this.library.installed && isRecording(sound.source)) {
       this.library.pointAt(sound.name);
       return Promise.resolve();
     }
     return this.mix.addSound(soundId);
+  }
+
+  /** Opens the desktop's file dialog for the user's own sounds. */
+  addMySounds(): Promise<void> {
+    return this.mySounds.add();
+  }
+
+  /** Takes in the files just dropped on the window. */
+  importDroppedSounds(): Promise<void> {
+    return this.mySounds.importDropped();
+  }
+
+  renameMySound(soundId: string, name: string): void {
+    const sound = this.mySounds.sounds.find((candidate) => mySoundId(candidate.file) === soundId);
+    if (sound) this.mySounds.rename(sound.file, name);
+  }
+
+  removeMySound(soundId: string): Promise<void> {
+    const sound = this.mySounds.sounds.find((candidate) => mySoundId(candidate.file) === soundId);
+    return sound ? this.mySounds.remove(sound.file) : Promise.resolve();
   }
 
   removeFromMix(trackId: string): void {

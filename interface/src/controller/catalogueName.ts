@@ -1,8 +1,6 @@
-import { SOUNDS } from '../catalogue';
+import { findSound } from '../catalogue';
 
-const nameBySoundId = new Map(SOUNDS.map((sound) => [sound.id, sound.name]));
-
-/** The catalogue's name of a sound; undefined for an id the catalogue lacks. */
+/** The name of a sound of the catalogue or of the user's own; undefined for an id neither has. */
 export function catalogueName(soundId: string): string | undefined {
-  return nameBySoundId.get(soundId);
+  return findSound(soundId)?.name;
 }

@@ -37,7 +37,8 @@ export class StateStorage {
     private readonly local: TextStorage | null,
   ) {}
 
-  private openStore(): Promise<KeyValueStore> {
+  /** The host's store file, which other documents of the page share. */
+  openStore(): Promise<KeyValueStore> {
     // Opened once, on first use, and kept for the page's life.
     this.store ??= this.host.HostStore.load(STORE_FILE);
     return this.store;

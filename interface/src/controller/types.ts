@@ -73,6 +73,12 @@ export interface MixerState {
   /** The presets that the last write that succeeded was the first to hold. */
   newlyStoredPresets: readonly Preset[];
   isDesktopHost: boolean;
+  /** The user's own sounds whose file has gone from the folder, by sound id. */
+  mySoundsMissing: ReadonlySet<string>;
+  /** One line per file the last import of the user's own sounds could not take. */
+  mySoundsMessages: readonly string[];
+  /** An import of the user's own sounds is under way. */
+  mySoundsBusy: boolean;
   /** The stored mix and presets are in (or there were none to read). */
   stateRestored: boolean;
   /** The host reports the window wholly hidden behind others: moving pictures hold still. */

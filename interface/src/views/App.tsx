@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { VariationMode } from '../audio';
+import { MY_SOUNDS_CATEGORY } from '../catalogue';
 import type { MixerController } from '../controller/MixerController';
 import { CategorySidebar, labelOf } from './CategorySidebar';
 import { holdGlows } from './glowPacer';
@@ -22,6 +23,7 @@ export function App({ controller }: { controller: MixerController }) {
     holdLevelMarks(state.windowCovered);
   }, [state.windowCovered]);
   useKeyboardShortcuts(actions, state.tracks.length > 0, state.isDesktopHost);
+  useFileDrops(state.isDesktopHost, actions.onDropFiles);
 
   return (
     <main class={state.stateRestored ? 'app' : 'app appRestoring'}>
@@ -60,6 +62,19 @@ export function App({ controller }: { controller: MixerController }) {
           isPlaying={state.playing}
           onAddSound={actions.onAddSound}
           onRemoveTrack={actions.onRemoveTrack}
+          mySounds={
+            selectedCategory === MY_SOUNDS_CATEGORY
+              ? {
+                  missing: state.mySoundsMissing,
+                  messages: state.mySoundsMessages,
+                  busy: state.mySoundsBusy,
+                  isDesktopHost: state.isDesktopHost,
+                  onAddMySounds: actions.onAddMySounds,
+                  onRenameMySound: actions.onRenameMySound,
+                  onRemoveMySound: actions.onRemoveMySound,
+                }
+              : undefined
+          }
         />
         <MixerPanel
           tracks={state.tracks}
@@ -106,6 +121,36 @@ function useControllerState(controller: MixerController) {
   return state;
 }
 
+/**
+ * Files dropped anywhere on the window are taken in as the user's own sounds. The host
+ * reads the dropped files itself; the page only says that a drop happened.
+ */
+function useFileDrops(isDesktopHost: boolean, onDropFiles: () => void) {
+  useEffect(() => {
+    if (!isDesktopHost) return undefined;
+    // WebKitGTK shows dragged files as their addresses ("text/uri-list"), other engines as
+    // "Files"; the host keeps only the local files of what was dropped.
+    const carriesFiles = (event: DragEvent) =>
+      ['Files', 'text/uri-list'].some((type) => event.dataTransfer?.types.includes(type) === true);
+    const onDragOver = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
+    };
+    const onDrop = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      onDropFiles();
+    };
+    window.addEventListener('dragover', onDragOver);
+    window.addEventListener('drop', onDrop);
+    return () => {
+      window.removeEventListener('dragover', onDragOver);
+      window.removeEventListener('drop', onDrop);
+    };
+  }, [isDesktopHost, onDropFiles]);
+}
+
 /** The controller's operations as the views' callbacks, made once per controller. */
 function bindActions(controller: MixerController) {
   return {
@@ -128,6 +173,13 @@ function bindActions(controller: MixerController) {
     onStartSleepTimer: (minutes: number) => controller.startSleepTimer(minutes),
     onCancelSleepTimer: () => controller.cancelSleepTimer(),
     onInstallSounds: () => inBackground(controller.installSounds()),
+    onAddMySounds: () => inBackground(controller.addMySounds()),
+    onDropFiles: () => {
+      controller.selectCategory(MY_SOUNDS_CATEGORY);
+      inBackground(controller.importDroppedSounds());
+    },
+    onRenameMySound: (soundId: string, name: string) => controller.renameMySound(soundId, name),
+    onRemoveMySound: (soundId: string) => inBackground(controller.removeMySound(soundId)),
     onQuit: () => controller.quit(),
     onCloseWindow: () => controller.closeWindow(),
     onCancelInstall: () => controller.cancelSoundsInstall(),

@@ -1,5 +1,6 @@
 import './SoundGrid.css';
 import { CATEGORY_PANEL_ID } from './CategorySidebar';
+import { MySoundsGrid, type MySoundsGridProps } from './MySoundCards';
 import { SoundCard } from './SoundCard';
 import type { SoundDefinition, Track } from './types';
 
@@ -11,12 +12,14 @@ export interface SoundGridProps {
   isPlaying: boolean;
   onAddSound: (soundId: string) => void;
   onRemoveTrack: (trackId: string) => void;
+  /** For the category of the user's own sounds: what its grid needs beyond the cards. */
+  mySounds?: Omit<MySoundsGridProps, 'sounds' | 'trackBySoundId' | 'isPlaying' | 'onAddSound' | 'onRemoveTrack'>;
 }
 
 const TITLE_ID = 'categoryPanelTitle';
 
 /** The sounds of the selected category as cards; a card puts its sound into the mix or takes it out. */
-export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, isPlaying, onAddSound, onRemoveTrack }: SoundGridProps) {
+export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, isPlaying, onAddSound, onRemoveTrack, mySounds }: SoundGridProps) {
   return (
     <div class="soundGridContainer" id={CATEGORY_PANEL_ID} role="tabpanel" aria-labelledby={TITLE_ID}>
       <header class="categoryTitle">
@@ -25,20 +28,31 @@ export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, is
         </h2>
         <p class="categoryTitleHint">{trackCount === 0 ? '未选择声音' : `已选择 ${trackCount} 个声音`}</p>
       </header>
-      <div class="soundGrid">
-        {sounds.map((sound) => {
-          const track = trackBySoundId.get(sound.id);
-          return (
-            <SoundCard
-              key={sound.id}
-              name={sound.name}
-              active={track !== undefined}
-              playing={isPlaying}
-              onToggle={() => (track ? onRemoveTrack(track.trackId) : onAddSound(sound.id))}
-            />
-          );
-        })}
-      </div>
+      {mySounds ? (
+        <MySoundsGrid
+          {...mySounds}
+          sounds={sounds}
+          trackBySoundId={trackBySoundId}
+          isPlaying={isPlaying}
+          onAddSound={onAddSound}
+          onRemoveTrack={onRemoveTrack}
+        />
+      ) : (
+        <div class="soundGrid">
+          {sounds.map((sound) => {
+            const track = trackBySoundId.get(sound.id);
+            return (
+              <SoundCard
+                key={sound.id}
+                name={sound.name}
+                active={track !== undefined}
+                playing={isPlaying}
+                onToggle={() => (track ? onRemoveTrack(track.trackId) : onAddSound(sound.id))}
+              />
+            );
+          })}
+        </div>
+      )}
     </div>
   );
 }

@@ -20,6 +20,7 @@ const CATEGORY_SHAPES: Readonly<Record<string, readonly Shape[]>> = {
   Things: [p('M4 8h16v8H4z'), p('M6 10h2M10 10h2M14 10h2'), p('M6 14h12')],
   Noise: [p('M4 12h3l2-4 3 8 2-4h4'), p('M4 20h16')],
   Tone: [p('M9 18V5l12-2v13'), { circle: [6, 18, 3] }, { circle: [18, 16, 3] }],
+  Mine: [p('M12 3a3 3 0 00-3 3v6a3 3 0 006 0V6a3 3 0 00-3-3z'), p('M5 11a7 7 0 0014 0'), p('M12 18v3'), p('M8 21h8')],
 };
 
 // A category the drawings do not know (an extended catalogue) gets a plain line.

@@ -11,12 +11,12 @@ const texts = (page: Page, selector: string) => page.locator(selector).allTextCo
 const classesOf = (page: Page, selector: string) => page.locator(selector).evaluateAll((els) => els.map((el) => el.className));
 
 describe('sidebar and sound grid', () => {
-  test('at start: nine categories in order, Nature selected with its twelve cards, empty mix', async () => {
+  test('at start: the nine categories and the user\'s own in order, Nature selected with its twelve cards, empty mix', async () => {
     await withApp({}, async (page) => {
       const sidebar = page.locator('.categorySidebar');
       expect(await sidebar.getAttribute('role')).toBe('tablist');
       expect(await sidebar.getAttribute('aria-label')).toBe('声音分类');
-      const labels = ['自然', '雨声', '动物', '城市', '场所', '交通', '物件', '噪声', '音调'];
+      const labels = ['自然', '雨声', '动物', '城市', '场所', '交通', '物件', '噪声', '音调', '我的声音'];
       expect(await texts(page, '.categoryButton')).toEqual(labels);
       expect(await page.locator('.categoryButton').evaluateAll((els) => els.map((el) => el.getAttribute('title')))).toEqual(labels);
       // Tabs: the selected one is the list's only tab stop; each controls the grid, its panel.
@@ -28,7 +28,7 @@ describe('sidebar and sound grid', () => {
       expect([await panel.getAttribute('class'), await panel.getAttribute('role')]).toEqual(['soundGridContainer', 'tabpanel']);
       expect(await panel.evaluate((el) => document.getElementById(el.getAttribute('aria-labelledby')!)?.textContent)).toBe('自然');
       expect((await classesOf(page, '.categoryButton'))[0]).toBe('categoryButton categoryButtonActive');
-      expect(await page.locator('.categoryButton[type="button"] > .iconContainer > svg').count()).toBe(9);
+      expect(await page.locator('.categoryButton[type="button"] > .iconContainer > svg').count()).toBe(10);
 
       expect(await page.locator('.categoryTitleText').textContent()).toBe('自然');
       expect(await page.locator('.categoryTitleHint').textContent()).toBe('未选择声音');
@@ -76,7 +76,16 @@ describe('sidebar and sound grid', () => {
         ['M4 8h16v8H4z', 'M6 10h2M10 10h2M14 10h2', 'M6 14h12'],
         ['M4 12h3l2-4 3 8 2-4h4', 'M4 20h16'],
         ['M9 18V5l12-2v13', 'circle 6 18 3', 'circle 18 16 3'],
+        ['M12 3a3 3 0 00-3 3v6a3 3 0 006 0V6a3 3 0 00-3-3z', 'M5 11a7 7 0 0014 0', 'M12 18v3', 'M8 21h8'],
       ]);
+    });
+  });
+
+  test("outside the desktop program the user's own category says that adding sounds needs it, and offers no card", async () => {
+    await withApp({}, async (page) => {
+      await page.locator('.categoryButton', { hasText: '我的声音' }).click();
+      expect(await page.locator('.mySoundsNote').textContent()).toMatch(/需要桌面版 Sonvale/);
+      expect(await page.locator('.soundCard').count()).toBe(0);
     });
   });
 
@@ -111,11 +120,12 @@ describe('sidebar and sound grid', () => {
         ['ArrowRight', '动物'],
         ['ArrowUp', '雨声'],
         ['ArrowLeft', '自然'],
-        ['ArrowUp', '音调'],
+        ['ArrowUp', '我的声音'],
         ['ArrowDown', '自然'],
-        ['End', '音调'],
+        ['End', '我的声音'],
         ['Home', '自然'],
-        ['End', '音调'],
+        ['End', '我的声音'],
+        ['ArrowUp', '音调'],
       ];
       for (const [key, label] of steps) {
         await page.keyboard.press(key);

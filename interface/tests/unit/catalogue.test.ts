@@ -111,7 +111,8 @@ describe('the sound catalogue', () => {
 
   it('groups into the nine categories in order, by category field and not by id prefix', () => {
     const groups = groupByCategory(SOUNDS);
-    expect(groups.map(([key]) => key)).toEqual([...CATEGORY_ORDER]);
+    // The tenth category holds the user's own sounds, none of the catalogue's.
+    expect(groups.map(([key]) => key)).toEqual(CATEGORY_ORDER.filter((key) => key !== 'Mine'));
     expect(groups.map(([, sounds]) => sounds.length)).toEqual([12, 8, 16, 7, 16, 6, 17, 3, 2]);
     const members = new Map(groups.map(([key, sounds]) => [key, sounds.map((s) => s.id)]));
     expect(members.get('Places')![0]).toBe('urban_cafe');
@@ -131,6 +132,7 @@ describe('the sound catalogue', () => {
       Things: '物件',
       Noise: '噪声',
       Tone: '音调',
+      Mine: '我的声音',
     });
   });
 

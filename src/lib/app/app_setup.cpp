@@ -8,6 +8,7 @@
 #include "app/window_commands.hpp"
 #include "app/window_events.hpp"
 #include "media_controls/media_controls.hpp"
+#include "my_sounds/my_sound_commands.hpp"
 #include "sounds/sound_commands.hpp"
 #include "tray/tray.hpp"
 
@@ -23,6 +24,7 @@ AppSetup make_app_setup() {
   setup.commands = std::make_unique<CommandDispatcher>();
   register_sound_commands(*setup.commands);
   register_window_commands(*setup.commands);
+  register_my_sound_commands(*setup.commands);
   setup.on_ready = [](Shell& shell) {
     // Off the window's thread: the data directory may sit on a slow disk.
     if (auto data_dir = shell.app_data_dir()) std::thread([dir = *data_dir] { remove_leftovers(dir); }).detach();

@@ -17,7 +17,9 @@ struct CommandFailure {
   std::string text;
 };
 using CommandResult = std::variant<nlohmann::ordered_json, CommandFailure>;
-using CommandHandler = std::function<CommandResult(Shell&)>;
+/// A command receives the invocation's arguments: the page's "args" object, or an empty
+/// object when it sent none.
+using CommandHandler = std::function<CommandResult(Shell&, const nlohmann::ordered_json& args)>;
 using CommandReply = std::function<void(CommandResult)>;
 
 /// Host commands invoked by the interface by name. Names are compared exactly and
@@ -27,11 +29,14 @@ class CommandDispatcher {
   explicit CommandDispatcher(std::size_t threads = 2);
 
   void add(std::string name, CommandHandler handler);
+  /// A command that takes no arguments.
+  void add(std::string name, std::function<CommandResult(Shell&)> handler);
   bool has(const std::string& name) const;
 
   /// Runs the command off the calling thread and passes its answer to `reply` (on a
   /// worker thread). An unknown name is answered at once with a failure.
   void dispatch(const std::string& name, Shell& shell, CommandReply reply);
+  void dispatch(const std::string& name, Shell& shell, nlohmann::ordered_json args, CommandReply reply);
 
  private:
   std::map<std::string, CommandHandler> handlers_;

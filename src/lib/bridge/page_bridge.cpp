@@ -61,7 +61,9 @@ void PageBridge::handle(std::string_view message_json, SendToPage send) {
       send(reply_error(id, "invalid command"));
       return;
     }
-    commands_.dispatch(cmd->get<std::string>(), shell_, [id, send](CommandResult result) {
+    Json args = message.value("args", Json::object());
+    if (!args.is_object()) args = Json::object();
+    commands_.dispatch(cmd->get<std::string>(), shell_, std::move(args), [id, send](CommandResult result) {
       if (auto* value = std::get_if<Json>(&result))
         send(reply_ok(id, std::move(*value)));
       else

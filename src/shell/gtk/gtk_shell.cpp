@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "app/data_dir_claim.hpp"
 #include "bridge/event_bus.hpp"
 #include "bridge/link_opener.hpp"
+#include "audio_file_chooser.hpp"
 #include "bridge/page_bridge.hpp"
 #include "main_thread.hpp"
 #include "app/window_placement.hpp"
@@ -64,6 +67,21 @@ class GtkShell final : public Shell {
   void run_on_main(std::function<void()> task) override { post_to_main(std::move(task)); }
   std::unique_ptr<TrayBackend> create_tray_backend() override { return make_linux_tray_backend(); }
   std::unique_ptr<MediaControlsBackend> create_media_controls_backend() override { return make_mpris_player(); }
+  void choose_audio_files(std::function<void(ChosenFiles)> done) override {
+    post_to_main([this, done = std::move(done)]() mutable {
+      if (!window_alive_) {
+        done(std::vector<std::filesystem::path>{});
+        return;
+      }
+      gtk::choose_audio_files(window_->widget(), [done = std::move(done)](std::vector<std::filesystem::path> files) {
+        done(std::move(files));
+      });
+    });
+  }
+  std::vector<std::filesystem::path> take_dropped_files() override {
+    std::lock_guard lock(dropped_mutex_);
+    return std::exchange(dropped_files_, {});
+  }
 
   /// Opens the main window and runs the start-up step once the loop serves it.
   void start() {
@@ -84,6 +102,11 @@ class GtkShell final : public Shell {
       bridge_.handle(text, [this](std::string reply) { send_to_page(std::move(reply)); });
     };
     options.open_link = open_with_system;
+    // The page is told of a drop by the engine and then asks for its files.
+    options.on_drag_files = [this](std::vector<std::filesystem::path> files) {
+      std::lock_guard lock(dropped_mutex_);
+      dropped_files_ = std::move(files);
+    };
     view_ = std::make_unique<WebView>(std::move(options));
     gtk_container_add(GTK_CONTAINER(window_->widget()), view_->widget());
     events_.set_page_sink([this](const std::string& event, const std::string& payload) {
@@ -172,6 +195,8 @@ class GtkShell final : public Shell {
   std::atomic<bool> window_alive_{false};
   std::unique_ptr<WebView> view_;
   int exit_code_ = 0;
+  std::mutex dropped_mutex_;
+  std::vector<std::filesystem::path> dropped_files_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app_config.hpp"
+#include "audio_file_chooser.hpp"
 #include "engine_settings.hpp"
 #include "schemes.hpp"
 
@@ -114,6 +115,8 @@ WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  // Runs before the engine's own handler, which goes on to give the page its drop event.
+  g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data_received), this);
 }
 
 WebView::~WebView() {
@@ -171,6 +174,14 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   webkit_policy_decision_ignore(decision);
   if (uri && view->options_.open_link) view->options_.open_link(uri);
   return TRUE;
+}
+
+void WebView::on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint,
+                                    gpointer self) {
+  auto* view = static_cast<WebView*>(self);
+  if (!data || !view->options_.on_drag_files) return;
+  auto files = dropped_local_files(data);
+  if (!files.empty()) view->options_.on_drag_files(std::move(files));
 }
 
 void WebView::on_web_process_terminated(WebKitWebView* web_view, WebKitWebProcessTerminationReason reason, gpointer) {

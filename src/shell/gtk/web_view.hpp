@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "serving/document_server.hpp"
 
@@ -18,6 +19,9 @@ struct WebViewOptions {
   std::function<void(std::string)> on_page_message;
   /// Web links the page tries to open or navigate to.
   std::function<void(const std::string&)> open_link;
+  /// The local files of a drag over the view, each time the view receives its data
+  /// (while it moves over the view, and on the drop itself).
+  std::function<void(std::vector<std::filesystem::path>)> on_drag_files;
 };
 
 /// The web view of the main window: its own context with the app's schemes, the channel
@@ -37,6 +41,8 @@ class WebView {
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
+  static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint,
+                                    gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 #ifdef SONVALE_AUTOMATION
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/window_placement.hpp"
+#include "audio_file_chooser.hpp"
 #include "bridge/event_bus.hpp"
 #include "bridge/link_opener.hpp"
 #include "bridge/page_bridge.hpp"
@@ -98,6 +99,11 @@ class Win32Shell final : public Shell {
   std::unique_ptr<TrayBackend> create_tray_backend() override { return make_win32_tray_backend(); }
   std::unique_ptr<MediaControlsBackend> create_media_controls_backend() override {
     return make_media_keys_backend(media_keys_);
+  }
+  void choose_audio_files(std::function<void(ChosenFiles)> done) override {
+    post_to_main([this, done = std::move(done)] {
+      done(window_alive_ ? win32::choose_audio_files(window_->handle()) : std::vector<std::filesystem::path>{});
+    });
   }
 
   /// Opens the main window and runs the start-up step once the loop serves it.

@@ -1,0 +1,149 @@
+import './MySoundCards.css';
+import type { JSX } from 'preact';
+import { useState } from 'preact/hooks';
+import { SoundCard } from './SoundCard';
+import type { SoundDefinition, Track } from './types';
+
+export interface MySoundsGridProps {
+  sounds: readonly SoundDefinition[];
+  missing: ReadonlySet<string>;
+  messages: readonly string[];
+  busy: boolean;
+  isDesktopHost: boolean;
+  trackBySoundId: ReadonlyMap<string, Track>;
+  isPlaying: boolean;
+  onAddSound: (soundId: string) => void;
+  onRemoveTrack: (trackId: string) => void;
+  onAddMySounds: () => void;
+  onRenameMySound: (soundId: string, name: string) => void;
+  onRemoveMySound: (soundId: string) => void;
+}
+
+/** The user's own sounds: their cards, the card that adds more, and what the last import refused. */
+export function MySoundsGrid(props: MySoundsGridProps) {
+  const { sounds, missing, messages, busy, isDesktopHost, trackBySoundId, isPlaying } = props;
+  return (
+    <>
+      {!isDesktopHost ? (
+        <p class="mySoundsNote">添加自己的声音需要桌面版 Sonvale：它把文件复制到自己的数据目录里，浏览器做不到。</p>
+      ) : (
+        sounds.length === 0 && <p class="mySoundsNote">把自己的录音加进来（老房子的风扇、假日的海边），和目录里的声音一起混音。</p>
+      )}
+      {messages.length > 0 && (
+        <ul class="mySoundsMessages" role="alert">
+          {messages.map((message, index) => (
+            <li key={index}>{message}</li>
+          ))}
+        </ul>
+      )}
+      <div class="soundGrid">
+        {sounds.map((sound) => {
+          const track = trackBySoundId.get(sound.id);
+          return (
+            <MySoundItem
+              key={sound.id}
+              sound={sound}
+              missing={missing.has(sound.id)}
+              active={track !== undefined}
+              playing={isPlaying}
+              onToggle={() => (track ? props.onRemoveTrack(track.trackId) : props.onAddSound(sound.id))}
+              onRename={(name) => props.onRenameMySound(sound.id, name)}
+              onRemove={() => props.onRemoveMySound(sound.id)}
+            />
+          );
+        })}
+        {isDesktopHost && <AddSoundCard busy={busy} onAdd={props.onAddMySounds} />}
+      </div>
+    </>
+  );
+}
+
+function AddSoundCard({ busy, onAdd }: { busy: boolean; onAdd: () => void }) {
+  const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    if (!busy) onAdd();
+  };
+  return (
+    <div
+      class="soundCard addSoundCard"
+      role="button"
+      tabIndex={0}
+      aria-disabled={busy ? 'true' : 'false'}
+      onClick={() => !busy && onAdd()}
+      onKeyDown={onKeyDown}
+    >
+      <div class="soundCardName">{busy ? '正在添加…' : '添加声音…'}</div>
+    </div>
+  );
+}
+
+interface MySoundItemProps {
+  sound: SoundDefinition;
+  missing: boolean;
+  active: boolean;
+  playing: boolean;
+  onToggle: () => void;
+  onRename: (name: string) => void;
+  onRemove: () => void;
+}
+
+type Mode = 'idle' | 'renaming' | 'confirmingRemoval';
+
+function MySoundItem({ sound, missing, active, playing, onToggle, onRename, onRemove }: MySoundItemProps) {
+  const [mode, setMode] = useState<Mode>('idle');
+  const onRenameKey = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'Enter') {
+      onRename(event.currentTarget.value);
+      setMode('idle');
+    } else if (event.key === 'Escape') {
+      setMode('idle');
+    }
+  };
+  return (
+    <div class="mySoundItem">
+      {mode === 'renaming' ? (
+        <input
+          class="mySoundRename"
+          aria-label={`新名称：${sound.name}`}
+          value={sound.name}
+          maxLength={80}
+          ref={(input) => input?.focus()}
+          onKeyDown={onRenameKey}
+          onBlur={() => setMode('idle')}
+        />
+      ) : missing ? (
+        <div class="soundCard soundCardMissing" aria-disabled="true">
+          <div class="soundCardName">{sound.name}</div>
+          <div class="mySoundMissing">文件缺失</div>
+        </div>
+      ) : (
+        <SoundCard name={sound.name} active={active} playing={playing} onToggle={onToggle} />
+      )}
+      <div class="mySoundActions">
+        {mode === 'confirmingRemoval' ? (
+          <>
+            <span>确定移除？</span>
+            <button type="button" onClick={() => (setMode('idle'), onRemove())}>
+              移除
+            </button>
+            <button type="button" onClick={() => setMode('idle')}>
+              取消
+            </button>
+          </>
+        ) : (
+          <>
+            {!missing && (
+              <button type="button" aria-label={`重命名 ${sound.name}`} onClick={() => setMode('renaming')}>
+                重命名
+              </button>
+            )}
+            <button type="button" aria-label={`移除 ${sound.name}`} onClick={() => setMode('confirmingRemoval')}>
+              移除
+            </button>
+          </>
+        )}
+      </div>
+    </div>
+  );
+}
