@@ -24,15 +24,15 @@ struct WindowPlacement {
 inline constexpr std::string_view kWindowPlacementStore = "window.json";
 
 /// The placement a window opens with, from the stored JSON: the size raised to at least
-/// the spec's minimum and capped at a sane largest, the position only when both
-/// coordinates are stored; the spec's size wherever nothing usable is stored.
+/// the window's minimum and capped at a sane largest, the position only when both
+/// coordinates are stored; the size the window is made with wherever nothing usable is stored.
 WindowPlacement read_window_placement(const std::optional<OrderedJson>& stored, const WindowSpec& spec);
 
 /// The JSON kept for a placement: {"width","height","x","y","maximised"}, x and y only when known.
 OrderedJson window_placement_json(const WindowPlacement& placement);
 
 /// Keeps one window's placement in kWindowPlacementStore. A store that cannot be read
-/// gives the spec's placement and keeps nothing.
+/// gives the placement the window is made with and keeps nothing.
 class WindowPlacementMemory {
  public:
   WindowPlacementMemory(StoreRegistry& stores, const WindowSpec& spec);
