@@ -180,6 +180,7 @@ describe('keyboard only', () => {
       await tabTo(page, '[role="tab"]');
       await page.keyboard.press('End');
       await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('ArrowUp');
       expect(await page.locator('.categoryTitleText').textContent()).toBe('噪声');
 
       await tabTo(page, '.soundCard');

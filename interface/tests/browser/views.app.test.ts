@@ -295,6 +295,8 @@ describe('mixer panel', () => {
       const share = () => slider.evaluate((el) => (el as HTMLElement).style.getPropertyValue('--level-share'));
       expect([await button.textContent(), await button.getAttribute('aria-label')]).toEqual(['恒定', '白噪声 恒定']);
       await page.locator('.playButton').click();
+      // Said apart: what follows within the live region's gathering time is said with it.
+      await said('正在播放');
 
       await button.click();
       await said('白噪声 起伏');
