@@ -35,6 +35,7 @@ test('the window opens on the ten categories with "自然" chosen and offers the
     progress: [],
     fillWidth: null,
     error: null,
+    errorDetail: null,
   });
   assert.deepEqual(view.tracks, []);
 });
