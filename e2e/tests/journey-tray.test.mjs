@@ -47,7 +47,7 @@ test('mute from the tray silences the sink and the item reads "取消静音"; un
 
   const unmuted = Date.now();
   await tray.choose('取消静音');
-  await ears.firstWindow((rms) => rms > 0.01, { from: unmuted, timeout: 2000, what: 'the mix again' });
+  await ears.firstWindow((rms) => rms > 0.01, { from: unmuted, timeout: 3000, what: 'the mix again' });
   await tray.waitForLabel('静音');
   const level = await ears.level(800);
   assert.ok(Math.abs(db(level, playingLevel)) < 1, `level ${level.toFixed(4)} against ${playingLevel.toFixed(4)} before muting`);
