@@ -60,8 +60,12 @@ test('the icon follows a watcher that appears, goes and comes back', async () =>
   await desktop.waitForItem();
   await eventually(async () => (await xembed.shown()) === false, { what: 'the old-style icon to hide again' });
 
-  // The menu works through the new watcher: quit ends the program with exit code 0.
-  const quit = (await desktop.menu()).find((entry) => entry.label === '退出');
-  await desktop.click(quit.id);
+  // The menu works through the new watcher: quit ends the program with exit code 0. The
+  // menu is laid out afresh once the new host holds the icon: an item read just before
+  // that may be gone, so the menu is read again until the click lands.
+  await eventually(async () => {
+    const quit = (await desktop.menu()).find((entry) => entry.label === '退出');
+    return desktop.click(quit.id).then(() => true, () => false);
+  }, { what: 'quit through the new watcher' });
   assert.deepEqual(await exited, { code: 0, signal: null });
 });
