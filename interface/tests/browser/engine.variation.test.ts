@@ -146,8 +146,14 @@ it('live: the heard level follows the schedule, holds through a pause and goes o
     expect(run.loudest).toBeLessThan(1.02);
   };
 
-  const moving = await follow(3000);
+  // A move the plan draws may be a small one: listen on, a few seconds at a time, until the
+  // level has moved, checking the sound against the schedule all along.
+  let moving = await follow(3000);
   check(moving);
+  for (let more = 0; moving.spread <= 0.05 && more < 4; more++) {
+    moving = await follow(3000);
+    check(moving);
+  }
   expect(moving.spread).toBeGreaterThan(0.05);
 
   const paused = await page.evaluate(async () => {
