@@ -205,16 +205,17 @@ describe('a covered window', () => {
 describe('a recording before the pack is installed', () => {
   test('a click on its card says in the banner what it needs and the banner draws the eye, each time; nothing is added', async () => {
     await withHost(MISSING, async (page) => {
+      // The ring starts in an effect after the hint is drawn, and runs once the engine has started it.
       const attention = () =>
         page.locator('.assetsBanner').evaluate((el) => el.getAnimations().filter((animation) => animation.playState === 'running').length);
       expect(await page.locator('.assetsBannerHint').count()).toBe(0);
       await page.locator('.soundCard', { hasText: '溪流' }).click();
       expect(await page.locator('.assetsBannerHint').textContent()).toBe('下载音频资源后才能播放“溪流”');
-      expect(await attention()).toBe(1);
+      await expect.poll(attention).toBe(1);
       await page.waitForFunction(() => document.querySelector('.assetsBanner')!.getAnimations().length === 0);
       await page.locator('.soundCard', { hasText: '海浪' }).click();
       expect(await page.locator('.assetsBannerHint').textContent()).toBe('下载音频资源后才能播放“海浪”');
-      expect(await attention()).toBe(1);
+      await expect.poll(attention).toBe(1);
       expect(await page.locator('.mixerTrack').count()).toBe(0);
       expect(await page.locator('.soundCardActive').count()).toBe(0);
 
