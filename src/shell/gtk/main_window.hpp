@@ -16,7 +16,7 @@ class MainWindow final : public Window {
   using EventHandler = std::function<bool(WindowEvent)>;  // true cancels a close
   using PlacementHandler = std::function<void(const WindowPlacement&)>;
 
-  /// Opens (hidden) with `placement`, never smaller than the spec's minimum; every
+  /// Opens (hidden) with `placement`, never smaller than the window's minimum size; every
   /// change of size, place or maximised state is told to `on_placed`.
   MainWindow(const WindowSpec& spec, const WindowPlacement& placement, EventHandler on_event, PlacementHandler on_placed);
   ~MainWindow() override;

@@ -13,7 +13,7 @@ namespace sonvale::win32 {
 
 /// The program's top-level window: a system frame whose title bar follows the system's
 /// light or dark setting, sized in logical pixels for the monitor's scale and never
-/// smaller than the spec's minimum; it opens where it was left. Visibility
+/// smaller than the window's minimum size; it opens where it was left. Visibility
 /// and the minimised state are kept in atomics updated on the event loop, so any thread
 /// can ask without touching the window.
 class MainWindow final : public Window {
