@@ -26,9 +26,11 @@
 // removed from the sound server, which makes the engine rebuild). Memory is then read
 // with the first 5-sound mix playing again, once as it is and once more after a device
 // change has given it a fresh engine (which lets go of the sounds decoded before).
-// Each of the ten tracks' CPU shares in sight and closed to the tray is read twice in a
-// row: with the ten steady, and with all ten swelling and ebbing ("起伏", their level
-// marks moving in the panel), so the living mix's cost shows beside the steady mix's.
+// Each of the ten tracks' CPU shares in sight and closed to the tray is read in turns,
+// --rounds times: with the ten steady, and with all ten swelling and ebbing ("起伏", their
+// level marks moving in the panel), so the living mix's cost shows beside the steady
+// mix's with the machine's changing load reaching both alike; the threads whose share
+// differs most between the two are named beside it.
 // CPU is also read with the 10 tracks playing while no glowing card is on screen, while
 // another window covers the glowing cards' window, and while the window is closed to the
 // tray, and then, still closed and with the mix cleared,
@@ -39,8 +41,9 @@
 // made once into build/bench-pack), unpacked straight into each run's data directory.
 //
 //   e2e/with-desktop node bench/whole-app.mjs [--runs 5] [--ops 3600] [--settle 10] [--cpu 20]
-//     [--env NAME=VALUE,...]
+//     [--rounds 3] [--only ten] [--env NAME=VALUE,...]
 // --settle: seconds before memory is read; --cpu: seconds each CPU share is read over;
+// --rounds: turns of steady and varying; --only ten: only the ten tracks' CPU shares;
 // --env: extra environment for both programs (e.g. WEBKIT_DISABLE_COMPOSITING_MODE=1).
 // SONVALE_BINARY names the program (a build with automation allowed; default build/test/sonvale).
 import { execFileSync, spawn } from 'node:child_process';
@@ -50,7 +53,7 @@ import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
-import { mib, processTree, treeCpuSeconds, treeMemory } from '../e2e/lib/processes.mjs';
+import { mib, processTree, threadCpuSeconds, treeCpuSeconds, treeMemory } from '../e2e/lib/processes.mjs';
 
 const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const TEST_BUILD = join(REPO, 'build', 'test');
@@ -68,12 +71,16 @@ const { values: options } = parseArgs({
     env: { type: 'string', default: '' },
     settle: { type: 'string', default: '10' },
     cpu: { type: 'string', default: '20' },
+    rounds: { type: 'string', default: '3' },
+    only: { type: 'string', default: '' },
   },
 });
 const RUNS = Number(options.runs);
 const OPS = Number(options.ops);
 const SETTLE_MS = Number(options.settle) * 1000;
 const CPU_MS = Number(options.cpu) * 1000;
+const ROUNDS = Number(options.rounds);
+const TEN_ONLY = options.only === 'ten';
 // Extra environment for both programs, e.g. --env WEBKIT_DISABLE_COMPOSITING_MODE=1.
 const ENV = Object.fromEntries(options.env.split(',').filter(Boolean).map((pair) => pair.split('=')));
 
@@ -262,14 +269,27 @@ async function setModes(program, label) {
   if (modes.some((mode) => mode !== label)) throw new Error(`the tracks' modes are ${modes.join(', ')}`);
 }
 
-/** The CPU share steady, then with every track swelling and ebbing; the mix is steady again after. */
+/**
+ * The CPU share of the ten steady and of the ten swelling and ebbing, read in turns; the
+ * mix is steady again after. Each side's share is the mean of its rounds; `threads` holds
+ * each thread's mean share, by name, for both sides.
+ */
 async function steadyAndVarying(program) {
-  const steady = await cpuShare(program.pid, CPU_MS);
-  await setModes(program, '起伏');
-  await sleep(2000);
-  const varying = await cpuShare(program.pid, CPU_MS);
+  const result = { steady: [], varying: [], threads: { steady: new Map(), varying: new Map() } };
+  for (let round = 0; round < ROUNDS; round++) {
+    for (const [side, label] of [['steady', '恒定'], ['varying', '起伏']]) {
+      await setModes(program, label);
+      await sleep(2000);
+      const before = threadCpuSeconds(program.pid);
+      result[side].push(await cpuShare(program.pid, CPU_MS));
+      for (const [name, seconds] of threadCpuSeconds(program.pid)) {
+        const share = ((seconds - (before.get(name) ?? 0)) / (CPU_MS / 1000)) * 100;
+        result.threads[side].set(name, (result.threads[side].get(name) ?? 0) + share / ROUNDS);
+      }
+    }
+  }
   await setModes(program, '恒定');
-  return [steady, varying];
+  return result;
 }
 
 async function clearMix(page) {
@@ -397,66 +417,79 @@ async function measureProgram(tray) {
   process.stderr.write('Sonvale: idle, a 5-sound mix, 10 tracks, the simulated hour\n');
   const { program, page } = await startedProgram(ENV);
   try {
-    await sleep(SETTLE_MS);
-    results.idle = memory(program.pid);
-    results.cpuIdle = await cpuShare(program.pid, CPU_MS);
-    // The countdown changes every second while the window is open.
-    await page.click('.sleepTimerButton', '15 分钟');
-    results.cpuCountdown = await cpuShare(program.pid, CPU_MS);
-    await page.click('.sleepTimerButtonDanger', '取消定时器');
-
-    await addSounds(page, FIVE);
-    await sleep(SETTLE_MS);
-    results.five = memory(program.pid);
-
-    await clearMix(page);
-    await addSounds(page, TEN_NATURE.map((name) => ['自然', name]));
-    await page.selectCategory('自然');
-    results.glowing = await program.session.execute(
-      `return document.getAnimations().filter((a) => a.animationName === 'breathing-glow').length;`,
-    );
-    await sleep(3000);
-    [results.cpuTen, results.cpuTenVarying] = await steadyAndVarying(program);
-    await page.selectCategory('噪声'); // no glowing card on screen
-    await sleep(2000);
-    [results.cpuTenNoGlow, results.cpuTenNoGlowVarying] = await steadyAndVarying(program);
-    await page.selectCategory('自然');
-    const uncover = await coverScreen();
-    try {
-      await sleep(2000);
-      results.cpuTenCovered = await cpuShare(program.pid, CPU_MS);
-    } finally {
-      await uncover();
-    }
-    closeWindow(); // to the tray, as the mix plays on
-    await sleep(2000);
-    [results.cpuTenHidden, results.cpuTenHiddenVarying] = await steadyAndVarying(program);
-    results.cpuBareContext = await bareContextShare(program, page);
-    await tray.activate();
-    await page.waitFor(() => findWindow()?.mapped, { what: 'the window to show' });
-    await clearMix(page);
-
-    ({ seconds: results.hourSeconds, trend: results.trend } = await simulatedHour(program, page));
-    await addSounds(page, FIVE);
-    await sleep(SETTLE_MS);
-    results.afterHour = memory(program.pid);
-    // A device change gives the mix a new audio engine; the old one's decoded sounds go with it.
-    await deviceChange();
-    await sleep(SETTLE_MS);
-    results.afterRebuild = memory(program.pid);
+    if (!TEN_ONLY) await idleAndFive(program, page, results);
+    await tenTracks(program, page, tray, results);
+    if (!TEN_ONLY) await afterAnHour(program, page, results);
   } finally {
     await program.stop();
   }
   return results;
 }
 
-const anchor = anchorBinary();
-const ANCHORS = { same: [], defaults: ['--engine-defaults'], firstView: ['--html', firstViewPage()] };
-process.stderr.write('cold starts: the empty window (same engine settings, engine defaults, Sonvale\'s first view) and Sonvale in turn\n');
-const starts = await coldStarts(anchor, ANCHORS);
-process.stderr.write('the empty windows idle\n');
+async function idleAndFive(program, page, results) {
+  await sleep(SETTLE_MS);
+  results.idle = memory(program.pid);
+  results.cpuIdle = await cpuShare(program.pid, CPU_MS);
+  // The countdown changes every second while the window is open.
+  await page.click('.sleepTimerButton', '15 分钟');
+  results.cpuCountdown = await cpuShare(program.pid, CPU_MS);
+  await page.click('.sleepTimerButtonDanger', '取消定时器');
+
+  await addSounds(page, FIVE);
+  await sleep(SETTLE_MS);
+  results.five = memory(program.pid);
+  await clearMix(page);
+}
+
+async function tenTracks(program, page, tray, results) {
+  await addSounds(page, TEN_NATURE.map((name) => ['自然', name]));
+  await page.selectCategory('自然');
+  results.glowing = await program.session.execute(
+    `return document.getAnimations().filter((a) => a.animationName === 'breathing-glow').length;`,
+  );
+  await sleep(3000);
+  results.cpuTen = await steadyAndVarying(program);
+  await page.selectCategory('噪声'); // no glowing card on screen
+  await sleep(2000);
+  results.cpuTenNoGlow = await steadyAndVarying(program);
+  await page.selectCategory('自然');
+  const uncover = await coverScreen();
+  try {
+    await sleep(2000);
+    results.cpuTenCovered = await cpuShare(program.pid, CPU_MS);
+  } finally {
+    await uncover();
+  }
+  closeWindow(); // to the tray, as the mix plays on
+  await sleep(2000);
+  results.cpuTenHidden = await steadyAndVarying(program);
+  results.cpuBareContext = await bareContextShare(program, page);
+  await tray.activate();
+  await page.waitFor(() => findWindow()?.mapped, { what: 'the window to show' });
+  await clearMix(page);
+}
+
+async function afterAnHour(program, page, results) {
+  ({ seconds: results.hourSeconds, trend: results.trend } = await simulatedHour(program, page));
+  await addSounds(page, FIVE);
+  await sleep(SETTLE_MS);
+  results.afterHour = memory(program.pid);
+  // A device change gives the mix a new audio engine; the old one's decoded sounds go with it.
+  await deviceChange();
+  await sleep(SETTLE_MS);
+  results.afterRebuild = memory(program.pid);
+}
+
 const anchors = {};
-for (const [name, args] of Object.entries(ANCHORS)) anchors[name] = { starts: starts[name], ...(await anchorIdle(anchor, ENV, args)) };
+let starts;
+if (!TEN_ONLY) {
+  const anchor = anchorBinary();
+  const ANCHORS = { same: [], defaults: ['--engine-defaults'], firstView: ['--html', firstViewPage()] };
+  process.stderr.write('cold starts: the empty window (same engine settings, engine defaults, Sonvale\'s first view) and Sonvale in turn\n');
+  starts = await coldStarts(anchor, ANCHORS);
+  process.stderr.write('the empty windows idle\n');
+  for (const [name, args] of Object.entries(ANCHORS)) anchors[name] = { starts: starts[name], ...(await anchorIdle(anchor, ENV, args)) };
+}
 const { same, defaults, firstView } = anchors;
 const tray = await TrayMenu.start();
 let program;
@@ -465,12 +498,22 @@ try {
 } finally {
   await tray.stop();
 }
-program.starts = starts.program;
-program.navigations = starts.navigations;
+program.starts = starts?.program;
+program.navigations = starts?.navigations;
 
 const ratio = (value, base) => `${(value / base).toFixed(2)} ×`;
 const pct = (share) => `${share.toFixed(1)} % of a core`;
-const beside = (varying, steady) => `${pct(varying)} (${varying >= steady ? '+' : ''}${(varying - steady).toFixed(1)} points beside the same ten steady)`;
+const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.length;
+const points = (difference) => `${difference >= 0 ? '+' : ''}${difference.toFixed(1)}`;
+// The steady share, its rounds, and the same ten swelling and ebbing beside it.
+const steadyText = (pair) => `${pct(mean(pair.steady))} (rounds: ${pair.steady.map((s) => s.toFixed(1)).join(', ')})`;
+const varyingText = (pair) => {
+  const differences = pair.varying.map((varying, round) => varying - pair.steady[round]);
+  const threads = [...pair.threads.varying].map(([name, share]) => [name, share - (pair.threads.steady.get(name) ?? 0)])
+    .sort((a, b) => Math.abs(b[1]) - Math.abs(a[1])).slice(0, 3);
+  return `${pct(mean(pair.varying))} (${points(mean(differences))} points beside the same ten steady; ` +
+    `rounds: ${differences.map(points).join(', ')}; most apart: ${threads.map(([name, d]) => `${name} ${points(d)}`).join(', ')})`;
+};
 const memoryOf = (m) => `${mib(m.rss)} / ${mib(m.pss)} MiB`;
 // Rows compared with the empty window: [label, figure of a run (the program's or an empty window's), ratio]
 const compared = [
@@ -496,13 +539,15 @@ const own = [
   ['  after a device change: RSS / PSS', (r) => `${memoryOf(r.afterRebuild)} (PSS ${ratio(r.afterRebuild.pss, r.five.pss)} the fresh mix's)`],
   ['  after a device change: web anonymous', (r) => `${mib(r.afterRebuild.webAnon)} MiB`],
   ['  PSS every 600 operations', (r) => r.trend.map((pss) => mib(pss)).join(', ') + ' MiB'],
-  ['10 tracks, glowing cards: CPU', (r) => `${pct(r.cpuTen)} (${r.glowing} cards animating)`],
-  ['  the same ten swelling and ebbing (起伏)', (r) => beside(r.cpuTenVarying, r.cpuTen)],
-  ['10 tracks, no card on screen: CPU', (r) => pct(r.cpuTenNoGlow)],
-  ['  the same ten swelling and ebbing (起伏)', (r) => beside(r.cpuTenNoGlowVarying, r.cpuTenNoGlow)],
+];
+const ten = [
+  ['10 tracks, glowing cards: CPU', (r) => `${steadyText(r.cpuTen)}, ${r.glowing} cards animating`],
+  ['  the same ten swelling and ebbing (起伏)', (r) => varyingText(r.cpuTen)],
+  ['10 tracks, no card on screen: CPU', (r) => steadyText(r.cpuTenNoGlow)],
+  ['  the same ten swelling and ebbing (起伏)', (r) => varyingText(r.cpuTenNoGlow)],
   ['10 tracks, glowing cards under another window: CPU', (r) => pct(r.cpuTenCovered)],
-  ['10 tracks, window closed to tray: CPU', (r) => pct(r.cpuTenHidden)],
-  ['  the same ten swelling and ebbing (起伏)', (r) => beside(r.cpuTenHiddenVarying, r.cpuTenHidden)],
+  ['10 tracks, window closed to tray: CPU', (r) => steadyText(r.cpuTenHidden)],
+  ['  the same ten swelling and ebbing (起伏)', (r) => varyingText(r.cpuTenHidden)],
   ['  the engine alone: the 10 recordings on a bare audio context, window closed', (r) => pct(r.cpuBareContext)],
 ];
 const print = (table) => {
@@ -510,13 +555,15 @@ const print = (table) => {
   for (const row of table) console.log(row.map((cell, column) => (cell ?? '').padEnd(widths[column])).join(' | ').trimEnd());
 };
 const envText = Object.keys(ENV).length ? ` (environment: ${options.env})` : '';
-console.log(`\nSonvale beside the empty window${envText}`);
-print([
-  ['figure', 'Sonvale', 'empty window', 'ratio', 'empty window, engine defaults', 'ratio', 'empty window, Sonvale\'s first view', 'ratio'],
-  ...compared.map(([label, figure, both]) => [label, figure(program), figure(same), both?.(program, same), figure(defaults),
-    both?.(program, defaults), figure(firstView), both?.(program, firstView)]),
-]);
-console.log('\nSonvale playing');
-print([['figure', 'Sonvale'], ...own.map(([label, figure]) => [label, figure(program)])]);
+if (!TEN_ONLY) {
+  console.log(`\nSonvale beside the empty window${envText}`);
+  print([
+    ['figure', 'Sonvale', 'empty window', 'ratio', 'empty window, engine defaults', 'ratio', 'empty window, Sonvale\'s first view', 'ratio'],
+    ...compared.map(([label, figure, both]) => [label, figure(program), figure(same), both?.(program, same), figure(defaults),
+      both?.(program, defaults), figure(firstView), both?.(program, firstView)]),
+  ]);
+}
+console.log(`\nSonvale playing${TEN_ONLY ? envText : ''}`);
+print([['figure', 'Sonvale'], ...(TEN_ONLY ? ten : [...own, ...ten]).map(([label, figure]) => [label, figure(program)])]);
 console.log(`(${RUNS} cold starts each; memory read ${SETTLE_MS / 1000} s after each change; CPU over ${CPU_MS / 1000} s; ` +
   `${OPS} operations as described at the top of this file; ${cpus().length} cores, load average ${loadavg().map((l) => l.toFixed(2)).join(' ')} at the end)`);

@@ -67,6 +67,31 @@ export function treeCpuSeconds(root) {
   return total;
 }
 
+/**
+ * CPU time (user + system) of every thread of the tree so far, in seconds, summed by
+ * "process name / thread name" (threads of one kind, such as a pool, count as one).
+ */
+export function threadCpuSeconds(root) {
+  const ticks = 100; // USER_HZ on Linux
+  const byName = new Map();
+  const nameOf = (path) => readFileSync(`${path}/comm`, 'utf8').trim();
+  for (const pid of processTree(root)) {
+    try {
+      const process = nameOf(`/proc/${pid}`);
+      for (const tid of readdirSync(`/proc/${pid}/task`)) {
+        const task = `/proc/${pid}/task/${tid}`;
+        const stat = readFileSync(`${task}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const name = `${process} / ${nameOf(task)}`;
+        byName.set(name, (byName.get(name) ?? 0) + (Number(fields[11]) + Number(fields[12])) / ticks);
+      }
+    } catch {
+      // the process or thread ended
+    }
+  }
+  return byName;
+}
+
 /** When the process started, in milliseconds since the epoch. */
 export function processStartEpochMs(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');

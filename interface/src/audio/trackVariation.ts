@@ -29,6 +29,10 @@ export class TrackVariation {
     private readonly timescale = 1,
   ) {
     this.node = context.createGain();
+    // The level moves slowly (a few dB a second at most): one value per render quantum,
+    // a step of about a hundredth of a decibel, is as smooth to the ear as one per sample
+    // and spares the engine working out the ramps sample by sample.
+    this.node.gain.automationRate = 'k-rate';
     this.spacing = {
       horizon: SPACING.horizon * timescale,
       refillBefore: SPACING.refillBefore * timescale,

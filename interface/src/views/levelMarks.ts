@@ -1,9 +1,11 @@
 // A varying track's row marks where its level is now inside its slider's track. The level
-// moves over tens of seconds, so the marks are moved once a second, all in one go (one
-// repaint for every row), and not at all while nobody can see them: the page hidden, or
-// the window wholly covered by others.
+// moves over tens of seconds, so the marks are moved every three seconds, all in one go
+// (one repaint for every row), and not at all while nobody can see them: the page hidden,
+// or the window wholly covered by others. The web engine spends about the same on every
+// repaint, however small (about ten milliseconds of a core where we measured), so how
+// often the marks move is what they cost.
 
-const INTERVAL_MS = 1000;
+const INTERVAL_MS = 3000;
 
 const marks = new Set<() => void>();
 let timer: ReturnType<typeof setInterval> | null = null;
@@ -20,7 +22,7 @@ export function holdLevelMarks(hold: boolean): void {
   if (!hold) step();
 }
 
-/** Calls `mark` now and once a second while the caller needs it; returns the function that stops. */
+/** Calls `mark` now and every three seconds while the caller needs it; returns the function that stops. */
 export function followLevel(mark: () => void): () => void {
   marks.add(mark);
   if (!held) mark();

@@ -13,13 +13,15 @@ beforeAll(async () => {
 afterAll(async () => harness?.close());
 
 const RATE = 8000;
+const QUANTUM = 128; // frames; the variation's gain takes one value per render quantum
+const QUANTUM_S = QUANTUM / RATE;
 const STEP_S = 0.4; // 25 render quanta at 8 kHz
 const TRACK_GAIN = 0.5 * 0.6; // the track's volume under the default master volume
 
-/** The gain a 1 kHz sine was played at around time `t`: its RMS over 10 ms (ten periods). */
-function gainAround(samples: number[], t: number): number {
-  const middle = Math.round(t * RATE);
-  return (rms(samples, middle - 40, middle + 40) * Math.SQRT2) / TRACK_GAIN;
+/** The gain a 1 kHz sine was played at in the render quantum from time `t`: its RMS over that quantum. */
+function gainFrom(samples: number[], t: number): number {
+  const start = Math.round(t * RATE);
+  return (rms(samples, start, start + QUANTUM) * Math.SQRT2) / TRACK_GAIN;
 }
 
 it('offline: the level follows the schedule through a change of mode and into a new engine that takes the track over', async () => {
@@ -60,16 +62,16 @@ it('offline: the level follows the schedule through a change of mode and into a 
   for (const { samples, scheduled } of runs) {
     // Never above the slider's level, anywhere.
     expect(Math.max(...samples.map(Math.abs))).toBeLessThanOrEqual(TRACK_GAIN * 1.0001);
-    const off = scheduled.filter(([t]) => t > 0).map(([t, level]) => Math.abs(gainAround(samples, t) - level));
+    const off = scheduled.filter(([t]) => t > 0).map(([t, level]) => Math.abs(gainFrom(samples, t) - level));
     expect(Math.max(...off)).toBeLessThan(0.01);
   }
   const [first, second] = runs;
   // The swell moved, and the change of mode at 6 s went on from its level without a step.
   const levels = first.scheduled.map(([, level]) => level);
   expect(Math.max(...levels) - Math.min(...levels)).toBeGreaterThan(0.1);
-  expect(Math.abs(gainAround(first.samples, 6.01) - gainAround(first.samples, 5.99))).toBeLessThan(0.01);
+  expect(Math.abs(gainFrom(first.samples, 6) - gainFrom(first.samples, 6 - QUANTUM_S))).toBeLessThan(0.01);
   // The second engine started where the first one ended.
-  expect(Math.abs(gainAround(second.samples, 0.01) - gainAround(first.samples, 11.99))).toBeLessThan(0.02);
+  expect(Math.abs(gainFrom(second.samples, 0) - gainFrom(first.samples, 12 - QUANTUM_S))).toBeLessThan(0.02);
   await page.close();
 });
 

@@ -303,9 +303,10 @@ describe('mixer panel', () => {
       expect([await button.textContent(), await button.getAttribute('aria-label')]).toEqual(['起伏', '白噪声 起伏']);
       expect(await slider.getAttribute('class')).toBe('volumeSlider volumeSliderVarying');
       const seen = new Set<string>();
-      for (let i = 0; i < 5; i++) {
+      // The marks move every three seconds.
+      for (let i = 0; i < 4; i++) {
         seen.add(await share());
-        await page.waitForTimeout(1000);
+        await page.waitForTimeout(3000);
       }
       // Fifty times as fast, the level moves between the marks; never above the slider.
       expect(seen.size).toBeGreaterThan(2);
