@@ -3,7 +3,7 @@
 // its anchor: the web engine alone in an empty window (bench/empty-window, built into the
 // test build on demand) started with the same engine settings in the same run.
 // Prints the program's figures beside the empty window's and their ratios:
-//   - cold start (a new process) to the first paint of the nine categories (the empty
+//   - cold start (a new process) to the first paint of the ten categories (the empty
 //     window: to its load finishing), and to the page's navigation start (the host's share),
 //   - memory (RSS and PSS) of the whole process tree (host + web engine processes) and
 //     the web process's anonymous memory: at idle (and the CPU share at idle), with a
@@ -187,7 +187,7 @@ async function startedProgram(env, home = homeWithLibrary()) {
 }
 
 /**
- * Time from spawning the process to the first paint, with the nine categories drawn, and
+ * Time from spawning the process to the first paint, with the ten categories drawn, and
  * to the page's navigation start (the host's share of it).
  */
 async function programColdStart(env) {
@@ -197,7 +197,7 @@ async function programColdStart(env) {
       const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
       return entry ? [performance.timeOrigin, performance.timeOrigin + entry.startTime] : null;`);
     const categories = await program.session.execute(`return document.querySelectorAll('.categoryButton').length;`);
-    if (categories !== 9) throw new Error(`${categories} categories drawn`);
+    if (categories !== 10) throw new Error(`${categories} categories drawn`);
     return { start: painted - program.startedAt, navigation: navigation - program.startedAt };
   } finally {
     await program.stop();

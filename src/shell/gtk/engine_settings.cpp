@@ -4,13 +4,16 @@ namespace sonvale::gtk {
 
 namespace {
 
-// The web process checks its own memory every few seconds and, past the engine's
-// thresholds (a third and a half of this limit), releases what it can. Playing a mix
-// takes it past both, so what the mix no longer uses goes soon: audio engines rebuilt on
-// a preset load or a device change leave their decoded sounds to the script collector,
-// which otherwise runs only when the script heap itself grows.
+// The web process checks its own memory now and then and, past the engine's thresholds
+// (a third and a half of this limit), releases what it can. Playing a mix takes it past
+// both, so what the mix no longer uses goes in time: audio engines rebuilt on a preset
+// load or a device change leave their decoded sounds to the script collector, which
+// otherwise runs only when the script heap itself grows.
+// Each release also drops what the engine would reuse to draw and run the page, so the
+// next change on screen rebuilds it: checked every 5 s, a level mark moving now and then
+// cost a living mix a point of a core. Twice a minute costs a sixth of that.
 constexpr guint kWebMemoryLimitMiB = 100;
-constexpr double kWebMemoryPollSeconds = 5;
+constexpr double kWebMemoryPollSeconds = 30;
 
 }  // namespace
 
