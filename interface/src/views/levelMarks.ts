@@ -1,9 +1,9 @@
 // A varying track's row marks where its level is now inside its slider's track. The level
 // moves over tens of seconds, so the marks are moved every three seconds, all in one go
 // (one repaint for every row), and not at all while nobody can see them: the page hidden,
-// or the window wholly covered by others. The web engine spends about the same on every
-// repaint, however small (about ten milliseconds of a core where we measured), so how
-// often the marks move is what they cost.
+// or the window wholly covered by others. Every move costs the web engine a whole
+// rendering update, however small the marks, so they move no more often than a level
+// that changes over tens of seconds needs.
 
 const INTERVAL_MS = 3000;
 
