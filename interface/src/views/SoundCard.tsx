@@ -1,6 +1,6 @@
 import type { JSX } from 'preact';
-import { useEffect } from 'preact/hooks';
-import { paceGlows } from './glowPacer';
+import { useEffect, useRef } from 'preact/hooks';
+import { paceGlow } from './glowPacer';
 
 export interface SoundCardProps {
   name: string;
@@ -17,13 +17,14 @@ export function SoundCard({ name, active, playing, onToggle }: SoundCardProps) {
     event.preventDefault();
     onToggle();
   };
+  const card = useRef<HTMLDivElement>(null);
   const glowing = active && playing;
-  useEffect(() => (glowing ? paceGlows() : undefined), [glowing]);
+  useEffect(() => (glowing && card.current ? paceGlow(card.current) : undefined), [glowing]);
   let className = 'soundCard';
   if (active) className += ' soundCardActive';
   if (glowing) className += ' soundCardPlaying';
   return (
-    <div class={className} role="button" tabIndex={0} aria-pressed={active ? 'true' : 'false'} onClick={onToggle} onKeyDown={onKeyDown}>
+    <div ref={card} class={className} role="button" tabIndex={0} aria-pressed={active ? 'true' : 'false'} onClick={onToggle} onKeyDown={onKeyDown}>
       <div class="soundCardName">{name}</div>
     </div>
   );

@@ -321,14 +321,25 @@ describe('motion', () => {
     });
   });
 
-  test('the glow is drawn about ten times a second, each time where the running animation would be', async () => {
+  // Never by asking the whole document for its animations: WebKitGTK keeps every one it
+  // hands out, the sidebar's transitions of each category switch among them.
+  test('the glow is drawn about ten times a second, each time where the running animation would be, asking only the card', async () => {
     await withApp({ storedState: PLAYABLE }, async (page) => {
+      await page.evaluate(() => {
+        const whole = Document.prototype.getAnimations;
+        (window as unknown as { wholeAsked: number }).wholeAsked = 0;
+        Document.prototype.getAnimations = function (this: Document) {
+          (window as unknown as { wholeAsked: number }).wholeAsked++;
+          return whole.call(this);
+        };
+      });
       await page.locator('.categoryButton', { hasText: '噪声' }).click();
       await page.locator('.playButton').click();
       await page.waitForSelector('.soundCardPlaying');
       await page.waitForTimeout(300);
       const seen = await page.evaluate(async () => {
-        const glow = () => document.getAnimations().find((a) => (a as CSSAnimation).animationName === 'breathing-glow')!;
+        const card = document.querySelector('.soundCardPlaying')!;
+        const glow = () => card.getAnimations().find((a) => (a as CSSAnimation).animationName === 'breathing-glow')!;
         const started = performance.now();
         const first = Number(glow().currentTime);
         const times = new Set<number>();
@@ -336,9 +347,16 @@ describe('motion', () => {
           times.add(Number(glow().currentTime));
           await new Promise((ok) => requestAnimationFrame(ok));
         }
-        return { state: glow().playState, advanced: Number(glow().currentTime) - first, elapsed: performance.now() - started, frames: times.size };
+        return {
+          state: glow().playState,
+          advanced: Number(glow().currentTime) - first,
+          elapsed: performance.now() - started,
+          frames: times.size,
+          wholeAsked: (window as unknown as { wholeAsked: number }).wholeAsked,
+        };
       });
       expect(seen.state).toBe('paused');
+      expect(seen.wholeAsked).toBe(0);
       expect(seen.frames).toBeGreaterThanOrEqual(6);
       expect(seen.frames).toBeLessThanOrEqual(13);
       expect(Math.abs(seen.advanced - seen.elapsed)).toBeLessThan(250);
