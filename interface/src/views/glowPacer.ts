@@ -5,10 +5,12 @@
 // covered the glows hold still (a glow lit meanwhile is still taken over and held) and
 // go on from there once it is in sight again.
 //
-// Each glowing card is asked for its animation once, never the whole document: that
-// would hand the page every transition running anywhere (a category switch starts
-// several in the sidebar), and WebKitGTK keeps each one it has handed out until the page
-// is reloaded: about 100 KB a switch while a mix plays.
+// WebKitGTK keeps every animation it has handed to the page's script for as long as the
+// animation keeps its timeline and effect, even once it has ended, until the page
+// reloads: the sidebar's transitions of each category switch kept about 100 KB. So each
+// glowing card is asked for its animations once, never the whole document, and every
+// animation handed over is cut loose once it has served: the glow when its card stops
+// glowing, the card's own transitions (border, background) when they end.
 
 const FRAMES_PER_SECOND = 10;
 
@@ -23,8 +25,18 @@ const cards = new Map<Element, Paced | null>();
 let timer: ReturnType<typeof setInterval> | null = null;
 let held = false;
 
+/** Lets the engine free an animation the page has been handed and no longer needs. */
+function release(animation: Animation): void {
+  animation.timeline = null;
+  animation.effect = null;
+}
+
 function takeOver(card: Element, now: number): Paced | null {
-  const animation = card.getAnimations().find((a) => (a as CSSAnimation).animationName === 'breathing-glow');
+  let animation: Animation | undefined;
+  for (const found of card.getAnimations()) {
+    if ((found as CSSAnimation).animationName === 'breathing-glow') animation = found;
+    else found.finished.then(() => release(found), () => release(found));
+  }
   if (!animation) return null;
   const elapsed = Number(animation.currentTime ?? 0);
   animation.pause();
@@ -37,8 +49,13 @@ function takeOver(card: Element, now: number): Paced | null {
 function step(): void {
   const now = performance.now();
   for (const [card, known] of cards) {
+    let state = known;
     // A glow cancelled since (the motion preference changed) is looked for again.
-    const state = known && known.animation.playState !== 'idle' ? known : takeOver(card, now);
+    if (state?.animation.playState === 'idle') {
+      release(state.animation);
+      state = null;
+    }
+    state ??= takeOver(card, now);
     cards.set(card, state);
     if (!state) continue;
     // Someone else has set this animation (a test freezing it): leave it be. (Engines
@@ -64,6 +81,8 @@ export function paceGlow(card: Element): () => void {
   if (timer === null) timer = setInterval(step, 1000 / FRAMES_PER_SECOND);
   queueMicrotask(step);
   return () => {
+    const state = cards.get(card);
+    if (state) release(state.animation);
     cards.delete(card);
     if (cards.size === 0 && timer !== null) {
       clearInterval(timer);

@@ -363,6 +363,27 @@ describe('motion', () => {
     });
   });
 
+  test('a glow that stops is cut from its timeline and effect, so the engine can let it go', async () => {
+    await withApp({ storedState: PLAYABLE }, async (page) => {
+      await page.locator('.categoryButton', { hasText: '噪声' }).click();
+      await page.locator('.playButton').click();
+      await page.waitForFunction(() =>
+        document.querySelector('.soundCardPlaying')?.getAnimations().some((animation) => animation.playState === 'paused'),
+      );
+      await page.evaluate(() => {
+        const glow = document.querySelector('.soundCardPlaying')!.getAnimations().find((a) => (a as CSSAnimation).animationName === 'breathing-glow');
+        (window as unknown as { glow: Animation }).glow = glow!;
+      });
+      await page.locator('.playButton').click();
+      await page.waitForSelector('.soundCardPlaying', { state: 'detached' });
+      const glow = await page.evaluate(() => {
+        const { timeline, effect } = (window as unknown as { glow: Animation }).glow;
+        return { timeline, effect };
+      });
+      expect(glow).toEqual({ timeline: null, effect: null });
+    });
+  });
+
   // The glow's two states as the card's own shadow would draw them.
   test.each([
     ['at rest', 0, '0 0 8px 2px var(--primary-color-glow), 0 0 0 2px var(--primary-color)'],
