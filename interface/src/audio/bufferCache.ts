@@ -6,8 +6,12 @@
 // context hands the sounds its tracks still played on to the next engine (a rebuild
 // gives that one the same tracks), which keeps those it plays and lets go of the rest.
 
-/** How long the compressed bytes of a sound stay after they were last decoded. */
-const BYTES_KEPT_MS = 60_000;
+/**
+ * How long the compressed bytes of a sound stay after they were last decoded: long
+ * enough for an engine of another sample rate rebuilt at the same moment, not so long
+ * that a busy minute of trying sounds holds the bytes of most of the library.
+ */
+const BYTES_KEPT_MS = 5_000;
 
 /** Stands for the engine that follows a closed one, among a decoded sound's holders. */
 const NEXT_ENGINE = Symbol('the next engine');
