@@ -375,12 +375,15 @@ describe('motion', () => {
         (window as unknown as { glow: Animation }).glow = glow!;
       });
       await page.locator('.playButton').click();
-      await page.waitForSelector('.soundCardPlaying', { state: 'detached' });
-      const glow = await page.evaluate(() => {
-        const { timeline, effect } = (window as unknown as { glow: Animation }).glow;
-        return { timeline, effect };
-      });
-      expect(glow).toEqual({ timeline: null, effect: null });
+      // The card lets its glow go in an effect, which runs after the paint without the class.
+      await page.waitForFunction(
+        () => {
+          const { timeline, effect } = (window as unknown as { glow: Animation }).glow;
+          return timeline === null && effect === null;
+        },
+        undefined,
+        { timeout: 5_000 },
+      );
     });
   });
 
