@@ -78,8 +78,11 @@ export function holdGlows(hold: boolean): void {
 /** Paces the glow of `card` while it glows; returns the function to call when it stops. */
 export function paceGlow(card: Element): () => void {
   cards.set(card, null);
-  if (timer === null) timer = setInterval(step, 1000 / FRAMES_PER_SECOND);
-  queueMicrotask(step);
+  // A card lit while others glow is taken over at the next step.
+  if (timer === null) {
+    timer = setInterval(step, 1000 / FRAMES_PER_SECOND);
+    queueMicrotask(step);
+  }
   return () => {
     const state = cards.get(card);
     if (state) release(state.animation);
