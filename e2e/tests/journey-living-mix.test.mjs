@@ -71,8 +71,10 @@ test('white noise set to "起伏" moves under the level it has steady, never abo
 test('the level goes on moving with the window closed to the tray', async () => {
   await closeUntilHidden();
   try {
-    // Several refills of what is written ahead (three seconds at this timescale).
-    const hidden = await windows(10_000);
+    // Several refills of what is written ahead (three seconds at this timescale), and
+    // some sixteen moves of the swell: over ten seconds, the level stayed within 3 dB
+    // about one time in a hundred (one in ten thousand over twenty).
+    const hidden = await windows(20_000);
     const spread = db(Math.max(...hidden), percentile(hidden, 0.05));
     assert.ok(spread > 3, `moved only ${spread.toFixed(2)} dB while hidden`);
     assert.ok(db(Math.max(...hidden), steadyLoudest) < ABOVE_TOLERANCE_DB);
