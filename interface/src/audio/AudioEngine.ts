@@ -149,6 +149,15 @@ export class AudioEngine {
       quietly(() => gain.disconnect());
       throw error;
     }
+    const track = { trackId, soundId: sound.id, name: sound.name, volume: gain.gain.value };
+    if (this.audioContext !== context) {
+      // Disposed while the sound loaded: the next engine is given the track. Nothing may
+      // start on the closed context, which would hold a started source's decoded sound
+      // for as long as the page lives (WebKitGTK), nor go on holding what it decoded.
+      for (const node of [gain, graph.output, ...graph.nodes]) quietly(() => node.disconnect());
+      releaseAudioBuffers(context);
+      return track;
+    }
     const variation = new TrackVariation(context, this.variationTimescale);
     variation.node.connect(gain);
     graph.output.connect(variation.node);
@@ -166,7 +175,7 @@ export class AudioEngine {
     const raced = this.tearDown(trackId);
     this.trackNodes.set(trackId, { gain, variation, sources: graph.sources, nodes: graph.nodes });
     if (replaced || raced) this.releaseUnusedBuffers();
-    return { trackId, soundId: sound.id, name: sound.name, volume: gain.gain.value };
+    return track;
   }
 
   removeTrack(trackId: string): void {

@@ -256,6 +256,62 @@ describe('the track lifecycle', () => {
     await page.close();
   });
 
+  // A device change rebuilds the engine at any moment, perhaps while a sound loads. A
+  // source started on the closed context would keep its decoded sound for good.
+  it.each([
+    ['before its decode starts', false],
+    ['while it decodes', true],
+  ])('an engine disposed %s starts nothing and keeps nothing of the sound, and still returns the track', async (_, midDecode) => {
+    const page = await harness.open();
+    await countLoads(page);
+    const result = await page.evaluate(
+      async ({ rate, midDecode }) => {
+        const kit = window.SonvaleAudio;
+        const loads = (window as unknown as { loads: { decodes: number } }).loads;
+        const startedOn: BaseAudioContext[] = [];
+        const start = AudioBufferSourceNode.prototype.start;
+        AudioBufferSourceNode.prototype.start = function (this: AudioBufferSourceNode, ...args: [number?, number?, number?]) {
+          startedOn.push(this.context);
+          return start.apply(this, args);
+        };
+        const engineAt = () => new kit.AudioEngine(kit.SOUNDS, { createContext: () => new OfflineAudioContext(1, rate, rate) });
+        const first = engineAt();
+        await first.ensureReady();
+        const closing = first.context;
+        // Mid-decode: disposed the moment its decode begins.
+        let disposedMidDecode!: (disposing: Promise<void>) => void;
+        const midDecodeDisposal = new Promise<Promise<void>>((ok) => (disposedMidDecode = ok));
+        const decode = BaseAudioContext.prototype.decodeAudioData;
+        BaseAudioContext.prototype.decodeAudioData = function (this: BaseAudioContext, data: ArrayBuffer) {
+          const decoding = decode.call(this, data);
+          if (midDecode && this === closing) disposedMidDecode(first.dispose());
+          return decoding;
+        };
+        const adding = first.addTrack('nature_river', { trackId: 'late' });
+        await (midDecode ? await midDecodeDisposal : first.dispose());
+        const track = await adding;
+        const later = engineAt();
+        await later.ensureReady();
+        await later.addTrack('nature_river');
+        return {
+          track,
+          has: first.hasTrack('late'),
+          startedOnClosed: startedOn.filter((context) => context === closing).length,
+          decodes: loads.decodes,
+        };
+      },
+      { rate: RATE, midDecode },
+    );
+    expect(result).toEqual({
+      track: { trackId: 'late', soundId: 'nature_river', name: '溪流', volume: Math.fround(0.18) },
+      has: false,
+      startedOnClosed: 0,
+      // The later engine decodes the sound again: the disposed one held none of it.
+      decodes: 2,
+    });
+    await page.close();
+  });
+
   it('stops every track when disposed and closes a real context', async () => {
     const page = await harness.open();
     const result = await page.evaluate(async () => {
