@@ -47,13 +47,14 @@
 // --env: extra environment for both programs (e.g. WEBKIT_DISABLE_COMPOSITING_MODE=1).
 // SONVALE_BINARY names the program (a build with automation allowed; default build/test/sonvale).
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
-import { mib, processTree, threadCpuSeconds, treeCpuSeconds, treeMemory } from '../e2e/lib/processes.mjs';
+import { mib, threadCpuSeconds, treeCpuSeconds, treeMemory, webContentAnonymous } from '../e2e/lib/processes.mjs';
+import { deviceChange, FIVE, runOperations, unpackLibrary } from './simulated-use.mjs';
 
 const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const TEST_BUILD = join(REPO, 'build', 'test');
@@ -84,7 +85,6 @@ const TEN_ONLY = options.only === 'ten';
 // Extra environment for both programs, e.g. --env WEBKIT_DISABLE_COMPOSITING_MODE=1.
 const ENV = Object.fromEntries(options.env.split(',').filter(Boolean).map((pair) => pair.split('=')));
 
-const FIVE = [['自然', '溪流'], ['雨声', '小雨'], ['城市', null], ['噪声', '白噪声'], ['音调', '纯音 432Hz']];
 const TEN_NATURE = ['溪流', '海浪', '篝火', '微风', '呼啸的风', '林间风声', '水滴', '丛林', '瀑布', '踩碎石'];
 // The same ten recordings' files, for the web engine's own cost of playing them.
 const TEN_NATURE_FILES = ['river', 'waves', 'campfire', 'wind', 'howling-wind', 'wind-in-trees', 'droplets', 'jungle', 'waterfall', 'walk-on-gravel']
@@ -94,51 +94,18 @@ const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const signed = (bytes) => (bytes >= 0 ? '+' : '') + mib(bytes);
 
-function benchPack() {
-  const dir = join(REPO, 'build', 'bench-pack');
-  const pack = join(dir, 'sounds.zip');
-  if (!existsSync(pack)) {
-    mkdirSync(dir, { recursive: true });
-    console.error('making the 60-second placeholder pack (once)…');
-    execFileSync('/usr/bin/python3', [join(REPO, 'tools', 'sound-pack', 'make_demo_pack.py'), pack, '--seconds', '60'], { stdio: 'ignore' });
-  }
-  return pack;
-}
-
 /** A fresh home whose data directory already holds the sound library. */
 function homeWithLibrary() {
   const home = makeHome();
-  mkdirSync(dataDirOf(home), { recursive: true });
-  execFileSync('unzip', ['-q', '-o', benchPack(), '-d', dataDirOf(home)]);
+  unpackLibrary(dataDirOf(home));
   return home;
-}
-
-function statusField(pid, name) {
-  try {
-    const match = readFileSync(`/proc/${pid}/status`, 'utf8').match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm'));
-    return match ? Number(match[1]) * 1024 : 0;
-  } catch {
-    return 0;
-  }
 }
 
 /** Memory of the whole tree, plus the anonymous memory of the web content process(es). */
 function memory(pid) {
-  const tree = treeMemory(pid);
-  let webAnon = 0;
-  for (const child of processTree(pid)) {
-    let comm = '';
-    try {
-      comm = readFileSync(`/proc/${child}/comm`, 'utf8').trim();
-    } catch {
-      continue;
-    }
-    if (comm.startsWith('WebKitWebProces')) webAnon += statusField(child, 'RssAnon');
-  }
-  return { ...tree, webAnon };
+  return { ...treeMemory(pid), webAnon: webContentAnonymous(pid) };
 }
 
-/** The anchor (bench/empty-window), built into the test build on demand. */
 function anchorBinary() {
   if (!existsSync(join(TEST_BUILD, 'CMakeCache.txt'))) throw new Error('no test build: run scripts/build test first');
   execFileSync('cmake', ['--build', TEST_BUILD, '--target', 'empty_window'], { stdio: ['ignore', 'ignore', 'inherit'] });
@@ -342,71 +309,15 @@ async function bareContextShare(program, page) {
   }
 }
 
-// One batch of simulated use, run inside the page through its own controls. Resolves
-// with the operations done. `first` numbers the operations across batches.
-const USE_BATCH = `
-  const [first, count] = args;
-  const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
-  const all = (selector) => [...document.querySelectorAll(selector)];
-  const pick = (list, i) => list[(i * 7919) % list.length];
-  const text = (element) => element.textContent.trim();
-  const playButton = () => document.querySelector('.playButton');
-  for (let i = first; i < first + count; i++) {
-    const tracks = all('.mixerTrack');
-    const step = i % 20;
-    if (step === 5) {
-      const slider = pick(all('.volumeSlider'), i);
-      if (slider) { slider.value = String(((i * 37) % 100) / 100); slider.dispatchEvent(new Event('input', { bubbles: true })); }
-    } else if (step === 9 && tracks.length) {
-      document.querySelector('.mixerSectionAction').click();
-      await pause(30);
-      document.querySelector('.dialogButtonPrimary')?.click();
-      await pause(30);
-      const presets = all('.presetDelete');
-      if (presets.length > 6) presets[presets.length - 1].click();
-    } else if (step === 13) {
-      const load = pick(all('.presetLoad'), i);
-      if (load) { load.click(); await pause(400); }
-    } else if (step === 17 && playButton()) {
-      playButton().click(); await pause(60); playButton()?.click(); await pause(60);
-    } else if (tracks.length >= 6 || (step % 2 === 1 && tracks.length > 1)) {
-      pick(all('.mixerTrackRemove'), i).click();
-    } else {
-      pick(all('.categoryButton'), i).click();
-      await pause(20);
-      const idle = all('.soundCard').filter((card) => !card.classList.contains('soundCardActive'));
-      const card = pick(idle, i);
-      if (card) {
-        const before = all('.mixerTrack').length;
-        card.click();
-        for (let wait = 0; wait < 100 && all('.mixerTrack').length === before; wait++) await pause(20);
-      }
-    }
-    await pause(15);
-  }
-  return count;`;
-
-/** A real audio-device change: a sink appears on the sound server and goes again. */
-async function deviceChange() {
-  const module = execFileSync('pactl', ['load-module', 'module-null-sink', 'sink_name=bench_extra']).toString().trim();
-  await sleep(300);
-  execFileSync('pactl', ['unload-module', module]);
-  await sleep(300);
-}
-
 /** Runs the operations; returns their duration in seconds and the tree's PSS every 600 operations. */
 async function simulatedHour(program, page) {
   const started = Date.now();
-  const batch = 60;
   const trend = [];
-  for (let done = 0; done < OPS; done += batch) {
-    await program.session.execute(USE_BATCH, done, Math.min(batch, OPS - done));
-    await deviceChange(); // every 60 operations
-    if ((done / batch) % 10 === 9) {
-      trend.push(memory(program.pid).pss);
-      process.stderr.write(`  ${done + batch} operations, ${((Date.now() - started) / 1000).toFixed(0)} s\n`);
-    }
-  }
+  await runOperations(program.session, OPS, (done) => {
+    if (done % 600 !== 0) return;
+    trend.push(memory(program.pid).pss);
+    process.stderr.write(`  ${done} operations, ${((Date.now() - started) / 1000).toFixed(0)} s\n`);
+  });
   await sleep(2500); // the last rebuilds and preset reports
   await clearMix(page);
   return { seconds: (Date.now() - started) / 1000, trend };

@@ -51,6 +51,21 @@ export function treeMemory(root) {
   return { rss, pss, processes: tree.length };
 }
 
+/** Resident anonymous memory of the web engine's content processes in the tree, in bytes. */
+export function webContentAnonymous(root) {
+  let bytes = 0;
+  for (const pid of processTree(root)) {
+    let name = '';
+    try {
+      name = readFileSync(`/proc/${pid}/comm`, 'utf8');
+    } catch {
+      continue; // gone meanwhile
+    }
+    if (name.startsWith('WebKitWebProces')) bytes += field(pid, 'status', 'RssAnon');
+  }
+  return bytes;
+}
+
 /** CPU time (user + system) of the whole tree so far, in seconds. */
 export function treeCpuSeconds(root) {
   const ticks = 100; // USER_HZ on Linux
