@@ -1,6 +1,6 @@
 // Where the memory a simulated hour leaves behind lives: the program's same 5-sound mix
-// read fresh and again after --ops operations (the simulated use of bench/whole-app.mjs,
-// with its device changes), each time twice: as it is, and after a full collection of
+// read fresh and again after --ops operations (the simulated use whole-app.mjs runs too,
+// bench/simulated-use.mjs, with its device changes), each time twice: as it is, and after a full collection of
 // the page's script heap, which only the engine's remote inspector can ask for. Beside
 // the web process's anonymous memory it prints the script heap itself (a snapshot of it),
 // and of that what the decoded recordings hold, so what stays outside the script heap

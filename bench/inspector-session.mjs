@@ -22,6 +22,11 @@ export class InspectorSession {
       if (inner.error) answer.fail(new Error(`${inner.error.message} (${answer.method})`));
       else answer.ok(inner.result);
     };
+    // A program that ends mid-command fails what waits for an answer instead of leaving it waiting.
+    socket.onclose = () => {
+      for (const answer of this.pending.values()) answer.fail(new Error(`the inspector went away (${answer.method})`));
+      this.pending.clear();
+    };
   }
 
   /**
@@ -31,15 +36,16 @@ export class InspectorSession {
   static async connect(port, timeout = 20_000) {
     const end = Date.now() + timeout;
     let path;
-    while (!path) {
+    for (;;) {
       try {
         // The listing links each page's inspector with `?ws=<host>/socket/<connection>/<target>/<type>`.
         path = (await (await fetch(`http://127.0.0.1:${port}/`)).text()).match(/(\/socket\/\d+\/\d+\/\w+)/)?.[1];
       } catch {
         // not listening yet
       }
-      if (!path && Date.now() > end) throw new Error(`no page to inspect on port ${port}`);
-      if (!path) await new Promise((ok) => setTimeout(ok, 100));
+      if (path) break;
+      if (Date.now() > end) throw new Error(`no page to inspect on port ${port}`);
+      await new Promise((ok) => setTimeout(ok, 100));
     }
     const socket = new WebSocket(`ws://127.0.0.1:${port}${path}`);
     const target = await new Promise((ok, fail) => {

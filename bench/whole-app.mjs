@@ -106,6 +106,7 @@ function memory(pid) {
   return { ...treeMemory(pid), webAnon: webContentAnonymous(pid) };
 }
 
+/** The anchor (bench/empty-window), built into the test build on demand. */
 function anchorBinary() {
   if (!existsSync(join(TEST_BUILD, 'CMakeCache.txt'))) throw new Error('no test build: run scripts/build test first');
   execFileSync('cmake', ['--build', TEST_BUILD, '--target', 'empty_window'], { stdio: ['ignore', 'ignore', 'inherit'] });
