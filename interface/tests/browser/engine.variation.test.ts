@@ -69,7 +69,10 @@ it('offline: the level follows the schedule through a change of mode and into a 
   // The swell moved, and the change of mode at 6 s went on from its level without a step.
   const levels = first.scheduled.map(([, level]) => level);
   expect(Math.max(...levels) - Math.min(...levels)).toBeGreaterThan(0.1);
-  expect(Math.abs(gainFrom(first.samples, 6) - gainFrom(first.samples, 6 - QUANTUM_S))).toBeLessThan(0.01);
+  // Coming and going begins with a fade up to the slider's level, as short as 0.15 s at this
+  // pace: its first quanta cover a few per cent of the way, a step would cover all of it.
+  const beforeSwitch = gainFrom(first.samples, 6 - QUANTUM_S);
+  expect(Math.abs(gainFrom(first.samples, 6) - beforeSwitch)).toBeLessThan(0.01 + 0.1 * (1 - beforeSwitch));
   // The second engine started where the first one ended.
   expect(Math.abs(gainFrom(second.samples, 0) - gainFrom(first.samples, 12 - QUANTUM_S))).toBeLessThan(0.02);
   await page.close();
