@@ -199,6 +199,29 @@ test('presets show their names literally, and a choice marks it and loads it', a
   await waitForMenu(REPORTED_MENU);
 });
 
+// The interface sends each preset list a few times over. A desktop that read the menu
+// before one of those arrived clicks the ids it read, as a person does on an open menu.
+test('an entry read before the same preset list comes again still answers a click', async () => {
+  const list = { presets: [{ id: 'p1', name: '晨雾' }], selectedId: null };
+  const withPreset = [...REPORTED_MENU.slice(0, 4), '  [ ] 晨雾', '---', '退出'];
+  await emitFromPage(['ui://presets', list]);
+  await waitForMenu(withPreset);
+  const mute = await idOf('静音');
+  // The flag behind the list shows when the host has taken the list in.
+  await emitFromPage(['ui://presets', list], ['ui://playing', true]);
+  await waitForMenu(['暂停', ...withPreset.slice(1)]);
+
+  await clearTrayEvents();
+  await desktop.click(mute);
+  await eventually(async () => (await trayEvents()).length > 0, { what: 'set_volume' });
+  assert.deepEqual(await trayEvents(), [['tray://set_volume', 0]]);
+
+  await waitForMenu(['暂停', '取消静音', ...withPreset.slice(2)], 'the interface to report volume 0');
+  await clickLabel('取消静音');
+  await emitFromPage(['ui://playing', false], ['ui://presets', { presets: [] }]);
+  await waitForMenu(REPORTED_MENU);
+});
+
 test('a left click (Activate) hides and shows the window; the menu item does too', async () => {
   assert.equal(windowMapped(), true);
   await desktop.call('Activate');

@@ -249,6 +249,28 @@ TEST_F(TrayTest, AReportedSelectionWinsOverTheStoredOne) {
   EXPECT_EQ(tray_->selected_preset(), "b");
 }
 
+// The interface sends each list a few times over. A new menu would give the desktop new
+// item ids and lose a click on the menu open at that moment, so only a new length makes one.
+TEST_F(TrayTest, AListOfTheShownLengthChangesTheShownItemsInPlace) {
+  build();
+  report(kUiPresets, R"({"presets":[]})");
+  EXPECT_EQ(record_->menus_set, 0) << "the hint stays";
+  report(kUiPresets, kTwoPresets);
+  const auto shown = record_->menu;
+  report(kUiPresets, kTwoPresets);
+  report(kUiPresets, R"({"presets":[{"id":"b","name":"雨夜"},{"id":"c","name":"海边"}],"selectedId":"c"})");
+  EXPECT_EQ(record_->menus_set, 1);
+  EXPECT_EQ(record_->menu, shown);
+  EXPECT_EQ(menu().at(4), "  preset_0: [ ] 雨夜");
+  EXPECT_EQ(menu().at(5), "  preset_1: [x] 海边");
+  choose("preset_0");
+  EXPECT_EQ(sent(), (std::vector<SentEvent>{{kTrayLoadPreset, R"("b")"}}));
+
+  report(kUiPresets, R"({"presets":[{"id":"c","name":"海边"}]})");
+  EXPECT_EQ(record_->menus_set, 2);
+  EXPECT_EQ(menu().at(4), "  preset_0: [ ] 海边");
+}
+
 TEST_F(TrayTest, InvalidPresetPayloadsChangeNothing) {
   build();
   report(kUiPresets, kTwoPresets);

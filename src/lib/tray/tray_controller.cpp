@@ -22,6 +22,19 @@ const char* mute_text(double volume) { return is_muted(volume) ? tray_text::kUnm
 
 std::string json_text(const nlohmann::json& value) { return value.dump(); }
 
+// Gives the shown check items the presets' names and marks when the list has their
+// length (an empty list keeps the hint); false when the menu needs its new shape.
+bool refresh_shown_presets(PresetCheckItems& shown, const std::vector<PresetItem>& presets,
+                           const std::optional<std::string>& selection) {
+  std::lock_guard lock(shown.lock);
+  if (shown.items.size() != presets.size()) return false;
+  for (std::size_t i = 0; i < presets.size(); ++i) {
+    shown.items[i]->set_text(presets[i].name);
+    shown.items[i]->set_checked(selection == presets[i].id);
+  }
+  return true;
+}
+
 TrayTooltip tooltip_for(bool playing, double volume) {
   using namespace tray_text;
   const char* state = !playing ? kTooltipPaused : is_muted(volume) ? kTooltipPlayingMuted : kTooltipPlaying;
@@ -211,6 +224,11 @@ void Tray::rebuild_tray_menu(const std::string& payload_json) {
     std::lock_guard lock(presets_.lock);
     selection = presets_.selected_id;
   }
+
+  // The interface sends each list a few times over; one as long as the shown list only
+  // renames and marks the shown items. A new menu gives every item a new id on the desktop,
+  // so a click made on the menu open at that moment would be lost.
+  if (refresh_shown_presets(*tray->preset_items, payload->presets, selection)) return;
 
   std::string play_label, mute_label, window_label;
   {
