@@ -62,12 +62,18 @@ async function startProgram() {
     env: { ...process.env, ...homeEnv(home), WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${port}` },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
-  const session = await InspectorSession.connect(port);
-  // Asked from here: a script waiting in the page would not outlive the document it started in.
-  while (!(await session.execute(`return document.readyState === 'complete' && document.querySelectorAll('.categoryButton').length > 0;`))) {
-    await sleep(100);
+  try {
+    const session = await InspectorSession.connect(port);
+    // Asked from here: a script waiting in the page would not outlive the document it
+    // started in. A question that meets the document being replaced fails: ask again.
+    const ready = () =>
+      session.execute(`return document.readyState === 'complete' && document.querySelectorAll('.categoryButton').length > 0;`).catch(() => false);
+    while (!(await ready())) await sleep(100);
+    return { child, session };
+  } catch (error) {
+    child.kill('SIGTERM');
+    throw error;
   }
-  return { child, session };
 }
 
 async function read(program) {
