@@ -50,11 +50,16 @@ it('offline: the level follows the schedule through a change of mode and into a 
           });
         }
         const buffer = await context.startRendering();
-        return { samples: Array.from(buffer.getChannelData(0)), scheduled, positions: engine.variationPositions() };
+        return {
+          samples: Array.from(buffer.getChannelData(0)),
+          scheduled,
+          positions: engine.variationPositions(),
+          endLevel: engine.trackLevel('t'),
+        };
       }
       const first = await render(12, 'swell', null, 6);
       const second = await render(8, 'comeAndGo', first.positions, -1);
-      return [first, second].map(({ samples, scheduled }) => ({ samples, scheduled }));
+      return [first, second].map(({ samples, scheduled, endLevel }) => ({ samples, scheduled, endLevel }));
     },
     { rate: RATE, step: STEP_S },
   );
@@ -62,8 +67,10 @@ it('offline: the level follows the schedule through a change of mode and into a 
   for (const { samples, scheduled } of runs) {
     // Never above the slider's level, anywhere.
     expect(Math.max(...samples.map(Math.abs))).toBeLessThanOrEqual(TRACK_GAIN * 1.0001);
+    // What is written is straight lines a knot apart; under the steepest fade's curve
+    // (0.15 s at this pace) they stray from it by up to 0.017.
     const off = scheduled.filter(([t]) => t > 0).map(([t, level]) => Math.abs(gainFrom(samples, t) - level));
-    expect(Math.max(...off)).toBeLessThan(0.01);
+    expect(Math.max(...off)).toBeLessThan(0.02);
   }
   const [first, second] = runs;
   // The swell moved, and the change of mode at 6 s went on from its level without a step.
@@ -73,8 +80,9 @@ it('offline: the level follows the schedule through a change of mode and into a 
   // pace: its first quanta cover a few per cent of the way, a step would cover all of it.
   const beforeSwitch = gainFrom(first.samples, 6 - QUANTUM_S);
   expect(Math.abs(gainFrom(first.samples, 6) - beforeSwitch)).toBeLessThan(0.01 + 0.1 * (1 - beforeSwitch));
-  // The second engine started where the first one ended.
-  expect(Math.abs(gainFrom(second.samples, 0) - gainFrom(first.samples, 12 - QUANTUM_S))).toBeLessThan(0.02);
+  // The second engine started where the first one's schedule ended. Not against the first's
+  // last quantum: in a fade as short as 0.15 s one quantum moves the level by up to 0.17.
+  expect(Math.abs(gainFrom(second.samples, 0) - first.endLevel)).toBeLessThan(0.01);
   await page.close();
 });
 
