@@ -4,6 +4,7 @@ the demo pack, and serving a pack over HTTPS on loopback."""
 import argparse
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -13,6 +14,7 @@ import unittest
 import zipfile
 
 TOOLS = CATALOGUE = None
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
 
 def tool(name):
@@ -128,6 +130,27 @@ class DemoPackAndServer(unittest.TestCase):
             server.terminate()
             server.wait()
             server.stdout.close()
+
+
+class Certificates(unittest.TestCase):
+    def test_a_kept_server_certificate_that_wine_would_refuse_is_made_again(self):
+        sys.path.insert(0, TOOLS)
+        import certificates
+        # A P-256 signature with a half shorter than 32 bytes, as about one in 128 is.
+        narrow = os.path.join(FIXTURES, "narrow-signature.pem")
+        self.assertFalse(certificates.signature_is_full_width(narrow))
+        with tempfile.TemporaryDirectory() as state:
+            init = [sys.executable, tool("serve_pack.py"), "--init-only", "--state-dir", state]
+            subprocess.run(init, check=True, capture_output=True)
+            ca, server = os.path.join(state, "ca.pem"), os.path.join(state, "server.pem")
+            with open(ca) as f:
+                authority = f.read()
+            shutil.copy(narrow, server)
+            subprocess.run(init, check=True, capture_output=True)
+            self.assertTrue(certificates.signature_is_full_width(server))
+            with open(ca) as f:
+                self.assertEqual(f.read(), authority)
+            subprocess.run(["openssl", "verify", "-CAfile", ca, server], check=True, capture_output=True)
 
 
 if __name__ == "__main__":

@@ -26,39 +26,15 @@ import json
 import os
 import signal
 import ssl
-import subprocess
 import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-
-def run_openssl(*args, cwd):
-    subprocess.run(["openssl", *args], cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def make_authority(directory, name):
-    """A self-signed CA; returns (certificate, key) file names."""
-    cert, key = f"{name}.pem", f"{name}.key"
-    run_openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                "-keyout", key, "-out", cert, "-days", "2", "-subj", f"/CN=Sonvale test {name}",
-                "-addext", "basicConstraints=critical,CA:TRUE",
-                "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=directory)
-    return cert, key
-
-
-def make_server_certificate(directory, ca_cert, ca_key):
-    with open(os.path.join(directory, "server.ext"), "w") as ext:
-        ext.write("basicConstraints=CA:FALSE\n"
-                  "keyUsage=critical,digitalSignature\n"
-                  "extendedKeyUsage=serverAuth\n"
-                  "subjectAltName=IP:127.0.0.1,DNS:localhost\n")
-    run_openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1", cwd=directory)
-    run_openssl("x509", "-req", "-in", "server.csr", "-CA", ca_cert, "-CAkey", ca_key, "-CAcreateserial",
-                "-out", "server.pem", "-days", "2", "-extfile", "server.ext", cwd=directory)
-    return os.path.join(directory, "server.pem"), os.path.join(directory, "server.key")
+# The pack makers' certificate authority, which serve_pack.py makes the same way.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sound-pack"))
+import certificates  # noqa: E402
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -162,9 +138,9 @@ def main():
     directory = os.path.abspath(args.dir)
     os.makedirs(os.path.join(directory, "files"), exist_ok=True)
 
-    ca_cert, ca_key = make_authority(directory, "ca")
-    other_ca_cert, _ = make_authority(directory, "other-ca")
-    server_cert, server_key = make_server_certificate(directory, ca_cert, ca_key)
+    ca_cert, ca_key = certificates.make_authority(directory, "ca", "Sonvale test ca", days=2)
+    other_ca_cert, _ = certificates.make_authority(directory, "other-ca", "Sonvale test other-ca", days=2)
+    server_cert, server_key = certificates.make_server_certificate(directory, ca_cert, ca_key, days=2)
 
     Handler.files_dir = os.path.join(directory, "files")
     server = QuietServer(("127.0.0.1", 0), Handler)
@@ -176,8 +152,8 @@ def main():
 
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({"port": server.server_address[1],
-                      "ca_file": os.path.join(directory, ca_cert),
-                      "other_ca_file": os.path.join(directory, other_ca_cert),
+                      "ca_file": ca_cert,
+                      "other_ca_file": other_ca_cert,
                       "files_dir": Handler.files_dir,
                       "pid": os.getpid()}), flush=True)
     if args.until_stopped:

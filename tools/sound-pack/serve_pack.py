@@ -17,39 +17,28 @@ The private keys stay in the state directory; keep it out of version control.
 import argparse
 import os
 import ssl
-import subprocess
 import sys
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import certificates
 
 DEFAULT_STATE_DIR = os.path.join(os.path.expanduser("~"), ".cache", "sonvale-pack-server")
 PIECE = 1 << 20
 
 
-def openssl(*args, cwd):
-    subprocess.run(["openssl", *args], cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-
-
 def ensure_certificates(state_dir):
-    """The authority and the loopback server certificate, made once; returns file paths."""
+    """The authority and the loopback server certificate, made once; returns file paths.
+    Kept ones with a signature Wine refuses (made before the width was checked) are made again."""
     os.makedirs(state_dir, mode=0o700, exist_ok=True)
     ca, ca_key = os.path.join(state_dir, "ca.pem"), os.path.join(state_dir, "ca.key")
     cert, key = os.path.join(state_dir, "server.pem"), os.path.join(state_dir, "server.key")
-    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
-    if not (os.path.exists(ca) and os.path.exists(ca_key)):
-        openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "365",
-                "-subj", "/CN=Sonvale local sound pack CA",
-                "-addext", "basicConstraints=critical,CA:TRUE",
-                "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=state_dir)
+    if not (os.path.exists(ca) and os.path.exists(ca_key) and certificates.signature_is_full_width(ca)):
+        certificates.make_authority(state_dir, "ca", "Sonvale local sound pack CA", days=365)
         for stale in (cert, key):
             if os.path.exists(stale):
                 os.remove(stale)
-    if not (os.path.exists(cert) and os.path.exists(key)):
-        with open(os.path.join(state_dir, "server.ext"), "w") as ext:
-            ext.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                      "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n")
-        openssl("req", *ec, "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1", cwd=state_dir)
-        openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                "-out", "server.pem", "-days", "365", "-extfile", "server.ext", cwd=state_dir)
+    if not (os.path.exists(cert) and os.path.exists(key) and certificates.signature_is_full_width(cert)):
+        certificates.make_server_certificate(state_dir, "ca.pem", "ca.key", days=365)
     return ca, cert, key
 
 
