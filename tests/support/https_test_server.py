@@ -32,7 +32,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-# The pack makers' certificate authority, which serve_pack.py makes the same way.
+# The authority and server certificate are made by the module serve_pack.py uses too.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sound-pack"))
 import certificates  # noqa: E402
 
