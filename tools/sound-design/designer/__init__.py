@@ -1,0 +1,1 @@
+"""Sonvale's sound designer: recipes that model how a sound is made, rendered into seamless loops."""
