@@ -2,11 +2,11 @@ import { channelsOf, integratedLoudness } from './loudness';
 import { hasSeamStep } from './loopSeam';
 
 /**
- * The integrated loudness the user's own sounds are brought to before their slider.
- * The catalogue's recordings are not part of the program (they come with the sound pack),
- * so their level is taken as the programme level of EBU R 128, −23 LUFS, at which
- * broadcast and library recordings are delivered; at the default slider (the middle of
- * the recordings' defaults) a matched sound then sits among them.
+ * The integrated loudness the user's own sounds are brought to before their slider: the
+ * programme level of EBU R 128, −23 LUFS, at which the library's recordings at the middle
+ * of the catalogue's default volumes are made (the others as much louder or quieter as
+ * their defaults ask). At the default slider (that middle volume) a matched sound then
+ * sits among them.
  */
 export const REFERENCE_LOUDNESS_LUFS = -23;
 
