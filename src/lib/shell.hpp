@@ -66,6 +66,11 @@ class Shell {
   /// The per-user application data directory; none when it cannot be determined.
   virtual std::optional<std::filesystem::path> app_data_dir() const = 0;
 
+  /// Where the sound library shipped with the program lies (read-only, beside the
+  /// program); none when the program cannot tell. The folder holds a library only when
+  /// the library's marker is in it: a build that carries none has nothing there.
+  virtual std::optional<std::filesystem::path> shipped_sounds_dir() const = 0;
+
   /// Ends the event loop; the process then writes its stores and exits with `code`.
   /// Callable from any thread.
   virtual void exit(int code) = 0;

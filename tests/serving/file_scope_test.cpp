@@ -106,6 +106,68 @@ TEST_F(FileScopeTest, WindowsPathFormsAreJudgedAsWindowsJudgesThem) {
 }
 #endif
 
+// The library shipped beside the program is a second scope, read by the same rules: its
+// files are served with the data directory's, and nothing around it is.
+class ShippedScopeTest : public FileScopeTest {
+ protected:
+  fs::path prefix = tmp.path() / "prefix";
+  fs::path shipped = prefix / "share" / "sonvale" / "sounds";
+  bool shipped_linked = false;
+
+  void SetUp() override {
+    FileScopeTest::SetUp();
+    fs::create_directories(shipped / "nature");
+    std::ofstream(shipped / "silence.wav") << "RIFF";
+    std::ofstream(shipped / "nature" / "river.mp3") << "mp3";
+    std::ofstream(prefix / "share" / "sonvale" / "beside.txt") << "beside";
+    fs::create_directories(prefix / "share" / "sonvale" / "sounds-other");
+    std::ofstream(prefix / "share" / "sonvale" / "sounds-other" / "x.mp3") << "x";
+    shipped_linked = sonvale::testing::make_link(outside, shipped / "link-out.mp3") &&
+                     sonvale::testing::make_link(prefix, shipped / "dir-out");
+  }
+};
+
+TEST_F(ShippedScopeTest, ServesTheShippedLibraryAndNothingAroundIt) {
+  if (!linked || !shipped_linked) GTEST_SKIP() << sonvale::testing::kNoLinksHere;
+  const std::string s = files::path_to_utf8(shipped);
+  const std::string d = files::path_to_utf8(data);
+#ifdef _WIN32
+  const std::string sep = "\\";
+#else
+  const std::string sep = "/";
+#endif
+  const struct {
+    std::string encoded;
+    bool admitted;
+  } cases[] = {
+      {encode(s + sep + "nature" + sep + "river.mp3"), true},
+      {encode(s + sep + "silence.wav"), true},
+      {encode(d + sep + "sounds" + sep + "rain" + sep + "light-rain.mp3"), true},  // the data directory's still
+      {encode(s + sep + "nature" + sep + ".." + sep + "nature" + sep + "river.mp3"), true},
+      {encode(s + sep + ".." + sep + "beside.txt"), false},                  // ".." out of it
+      {encode(s + sep + ".." + sep + ".." + sep + ".." + sep + ".." + sep + "secret.txt"), false},
+      {s + "%2F..%2Fbeside.txt", false},                                       // encoded separator
+      {s + "%5C..%5Cbeside.txt", false},                                       // encoded backslash
+      {encode(s + sep) + "%2e%2e" + encode(sep) + "beside.txt", false},        // encoded dots
+      {encode(s + sep + "link-out.mp3"), false},                               // a link leading out
+      {encode(s + sep + "dir-out" + sep + "share" + sep + "sonvale" + sep + "beside.txt"), false},
+      {encode(s + "-other" + sep + "x.mp3"), false},                           // same prefix, other folder
+      {encode(s), false},                                                      // the folder itself
+      {encode(s + sep + "nature"), false},                                     // a folder in it
+      {encode(s + sep + "nature" + sep + "rain.mp3"), false},                  // missing
+      {encode(s + sep + "silence.wav") + "%00", false},                        // NUL
+#ifdef _WIN32
+      {encode(s + sep + "CON"), false},                                        // devices
+      {encode(s + sep + "nature" + sep + "nul.mp3"), false},
+      {encode(s + sep + "silence.wav:evil"), false},                           // a stream
+      {encode(s + sep + "silence.wav."), false},                               // a name Windows changes
+#endif
+  };
+  const std::vector<fs::path> scopes = {data, shipped};
+  for (const auto& c : cases) EXPECT_EQ(resolve_in_scopes(scopes, c.encoded).has_value(), c.admitted) << c.encoded;
+  EXPECT_FALSE(resolve_in_scopes({}, encode(s + sep + "silence.wav")).has_value()) << "no scope, nothing served";
+}
+
 TEST_F(FileScopeTest, NothingIsServedWhenTheScopeDoesNotExist) {
   EXPECT_FALSE(resolve_in_scope(tmp.path() / "absent", encode(files::path_to_utf8(outside))).has_value());
 }

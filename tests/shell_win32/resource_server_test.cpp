@@ -66,6 +66,8 @@ class ResourceServerTest : public ::testing::Test {
     std::filesystem::create_directories(data_ / "sounds");
     std::ofstream(data_ / "sounds" / "雨.mp3", std::ios::binary) << "0123456789";
     std::ofstream(dir_.path() / "outside.mp3", std::ios::binary) << "secret";
+    std::filesystem::create_directories(shipped_ / "nature");
+    std::ofstream(shipped_ / "nature" / "river.mp3", std::ios::binary) << "river";
   }
 
   std::vector<unsigned char> page = compress("<html>home</html>");
@@ -73,7 +75,9 @@ class ResourceServerTest : public ::testing::Test {
   DocumentServer document{table, [](const std::string&) {}};
   sonvale::testing::TempDir dir_;
   std::filesystem::path data_ = dir_.path() / "data";
-  ResourceServer server{document, [this] { return std::optional(data_); }};
+  // The shipped library, as the program finds it beside itself.
+  std::filesystem::path shipped_ = dir_.path() / "Programs" / "Sonvale" / "sounds";
+  ResourceServer server{document, [this] { return std::vector{data_, shipped_}; }};
 };
 
 TEST_F(ResourceServerTest, ServesTheDocumentOnItsOriginOnly) {
@@ -114,11 +118,17 @@ TEST_F(ResourceServerTest, ServesDataFilesWholeOrByRange) {
   EXPECT_EQ(header(*whole, "Content-Type"), "audio/mpeg");
   EXPECT_EQ(header(*whole, "Content-Length"), "10");
   EXPECT_EQ(whole->header_block().find("\r\n") != std::string::npos, true);
+
+  auto shipped = server.answer(file_uri(shipped_ / "nature" / "river.mp3"), "bytes=1-2");
+  ASSERT_TRUE(shipped);
+  EXPECT_EQ(shipped->status, 206);
+  EXPECT_EQ(read_all(shipped->body), "iv");
 }
 
-TEST_F(ResourceServerTest, RefusesWhatIsNotAFileOfTheDataDirectory) {
+TEST_F(ResourceServerTest, RefusesWhatIsNotAFileOfTheDataDirectoryOrTheShippedLibrary) {
   for (const auto& path : {dir_.path() / "outside.mp3", data_ / "sounds" / ".." / ".." / "outside.mp3",
-                           data_ / "sounds" / "missing.mp3", data_ / "sounds"}) {
+                           data_ / "sounds" / "missing.mp3", data_ / "sounds",
+                           shipped_ / ".." / ".." / ".." / "outside.mp3", shipped_ / "nature" / "CON", shipped_}) {
     auto answer = server.answer(file_uri(path), std::nullopt);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 403) << narrow(path.wstring());

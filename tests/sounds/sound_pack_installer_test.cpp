@@ -121,6 +121,21 @@ TEST_F(SoundPackInstaller, InstallsThePackAndReportsTheEnd) {
   EXPECT_EQ(reports[0], R"({"downloaded_bytes":)" + size + R"(,"total_bytes":)" + size + R"(,"bytes_per_sec":0.0,"done":true})");
 }
 
+TEST_F(SoundPackInstaller, ADownloadedPackGoesToTheDataFolderAndTakesOverFromTheShippedLibrary) {
+  NEEDS_BUILD_TOOLS();
+  serve_pack("over.zip", {{"sounds/silence.wav", "RIFF"}, {"sounds/nature/river.mp3", "downloaded"}});
+  const fs::path shipped = work_.path() / "prefix" / "share" / "sonvale" / "sounds";
+  write_file(shipped / "silence.wav", "RIFF");
+  write_file(shipped / "nature" / "river.mp3", "shipped");
+  const auto shipped_before = snapshot(shipped);
+  FakeShell shell(data_dir_);
+  shell.shipped_dir = shipped;
+
+  EXPECT_EQ(text_of(install_sound_pack(shell, request_for("/files/over.zip"))), status_text(true));
+  EXPECT_EQ(read_file(data_dir_ / "sounds" / "nature" / "river.mp3"), "downloaded");
+  EXPECT_EQ(snapshot(shipped), shipped_before);
+}
+
 TEST_F(SoundPackInstaller, PackWithoutMarkerInstallsButIsNotInstalled) {
   NEEDS_BUILD_TOOLS();
   serve_pack("no-marker.zip", {{"sounds/rain/thunder.mp3", "thunder"}});

@@ -82,6 +82,56 @@ TEST(SoundsStatus, OnlyTheMarkerDecides) {
   }
 }
 
+// The library shipped beside the program plays until the user downloads a pack, which
+// then takes precedence; a folder without the marker (a build that carries no library)
+// changes nothing. The page may read the shipped folder only while it holds a library.
+TEST(SoundsStatus, TheShippedLibraryStandsInForAMissingPack) {
+  enum class Answer { shipped, data_installed, data_missing, failure };
+  struct Case {
+    const char* name;
+    bool data_dir_known;
+    bool pack_in_data_dir;
+    bool shipped_folder_known;
+    bool marker_in_shipped_folder;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"fresh home, library shipped", true, false, true, true, Answer::shipped},
+      {"downloaded pack and library shipped", true, true, true, true, Answer::data_installed},
+      {"shipped folder without its marker", true, false, true, false, Answer::data_missing},
+      {"program that cannot tell where it is", true, false, false, false, Answer::data_missing},
+      {"unknown data directory, library shipped", false, false, true, true, Answer::shipped},
+      {"unknown data directory, nothing shipped", false, false, true, false, Answer::failure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    const fs::path data_dir = root.path() / "home" / "org.sonvale.Test";
+    const fs::path shipped = root.path() / "prefix" / "share" / "sonvale" / "sounds";
+    if (c.pack_in_data_dir) touch(data_dir / "sounds" / "silence.wav");
+    touch(shipped / "nature" / "river.mp3");
+    if (c.marker_in_shipped_folder) touch(shipped / "silence.wav");
+    FakeShell shell(c.data_dir_known ? std::optional(data_dir) : std::nullopt);
+    if (c.shipped_folder_known) shell.shipped_dir = shipped;
+
+    const CommandResult result = sounds_status(shell);
+    if (c.answer == Answer::failure) {
+      EXPECT_TRUE(std::holds_alternative<CommandFailure>(result));
+    } else {
+      const auto expected = c.answer == Answer::shipped
+                                ? nlohmann::ordered_json({{"installed", true}, {"sounds_dir", files::path_to_utf8(shipped)}})
+                                : nlohmann::ordered_json({{"installed", c.answer == Answer::data_installed},
+                                                          {"sounds_dir", files::path_to_utf8(data_dir / "sounds")}});
+      EXPECT_EQ(answer_of(shell).dump(), expected.dump());
+    }
+
+    std::vector<fs::path> readable;
+    if (c.data_dir_known) readable.push_back(data_dir);
+    if (c.marker_in_shipped_folder) readable.push_back(shipped);
+    EXPECT_EQ(readable_folders(shell), readable);
+  }
+}
+
 TEST(SoundsStatus, UnknownDataDirectoryFails) {
   FakeShell shell(std::nullopt);
   CommandResult result = sounds_status(shell);

@@ -67,6 +67,8 @@ class FakeShell : public Shell {
 
   /// What app_data_dir() answers; the test may change it between calls.
   std::optional<std::filesystem::path> data_dir;
+  /// What shipped_sounds_dir() answers: none unless the test sets it.
+  std::optional<std::filesystem::path> shipped_dir;
   FakeWindow main_window;
   std::optional<int> exit_code;
 
@@ -75,6 +77,7 @@ class FakeShell : public Shell {
   }
   EventBus& events() override { return events_; }
   std::optional<std::filesystem::path> app_data_dir() const override { return data_dir; }
+  std::optional<std::filesystem::path> shipped_sounds_dir() const override { return shipped_dir; }
   void exit(int code) override { exit_code = code; }
   void run_on_main(std::function<void()> task) override { task(); }
   /// The backends the program's own start-up gets for its tray and media controls; none

@@ -36,4 +36,11 @@ std::optional<std::filesystem::path> resolve_in_scope(const std::filesystem::pat
   return real;
 }
 
+std::optional<std::filesystem::path> resolve_in_scopes(const std::vector<std::filesystem::path>& scope_roots,
+                                                       std::string_view encoded_path) {
+  for (const std::filesystem::path& root : scope_roots)
+    if (auto file = resolve_in_scope(root, encoded_path)) return file;
+  return std::nullopt;
+}
+
 }  // namespace sonvale

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace sonvale {
 
@@ -13,5 +14,10 @@ namespace sonvale {
 /// not resolve to an existing file within it gives none.
 std::optional<std::filesystem::path> resolve_in_scope(const std::filesystem::path& scope_root,
                                                       std::string_view encoded_path);
+
+/// The same over several scopes (the data directory, the shipped library): the file
+/// when it lies inside one of them, by the same rules.
+std::optional<std::filesystem::path> resolve_in_scopes(const std::vector<std::filesystem::path>& scope_roots,
+                                                       std::string_view encoded_path);
 
 }  // namespace sonvale

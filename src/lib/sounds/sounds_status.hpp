@@ -1,9 +1,11 @@
 #pragma once
-// Where the sound library lives and whether the sound pack is installed. Everything is
-// derived afresh on each call; nothing on disk is created or read.
+// Where the sound library lives and whether it is there: a sound pack the user
+// downloaded into the data folder, else the library shipped with the program. Everything
+// is derived afresh on each call; nothing on disk is created or read.
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +36,18 @@ std::optional<std::filesystem::path> resolve_sounds_dir(const Shell& shell);
 /// counts (a directory named like the marker too); an error of the query means absent.
 bool sounds_installed(const std::filesystem::path& sounds_dir);
 
-/// The answer of `sounds_status`, also the last step of `install_sounds`.
+/// The shell's shipped folder when it holds a library (its marker); none otherwise.
+std::optional<std::filesystem::path> shipped_library_dir(const Shell& shell);
+
+/// The answer of `sounds_status`, also the last step of `install_sounds`: the data
+/// folder's library when a pack is installed there (it takes precedence), else the
+/// shipped library when the program has one, else the data folder's, not installed.
+/// Fails only when neither library is there and the data directory is unknown.
 CommandResult sounds_status(const Shell& shell);
+
+/// The folders whose files the page may read through the file-serving scheme: the data
+/// directory (the installed pack, the user's own sounds) and the shipped library, when
+/// each is there.
+std::vector<std::filesystem::path> readable_folders(const Shell& shell);
 
 }  // namespace sonvale

@@ -25,6 +25,8 @@
 #include "schemes.hpp"
 #include "serving/document_server.hpp"
 #include "single_instance.hpp"
+#include "sounds/shipped_library.hpp"
+#include "sounds/sounds_status.hpp"
 #include "storage/data_dir.hpp"
 #include "storage/json_store.hpp"
 #include "tray/linux_tray_backend.hpp"
@@ -58,6 +60,7 @@ class GtkShell final : public Shell {
   }
   EventBus& events() override { return events_; }
   std::optional<std::filesystem::path> app_data_dir() const override { return data_dir_; }
+  std::optional<std::filesystem::path> shipped_sounds_dir() const override { return shipped_sounds_dir_; }
   void exit(int code) override {
     post_to_main([this, code] {
       exit_code_ = code;
@@ -97,7 +100,7 @@ class GtkShell final : public Shell {
 
     WebViewOptions options;
     options.document = &document_;
-    options.scope_root = [this] { return data_dir_; };
+    options.scope_roots = [this] { return readable_folders(*this); };
     options.on_page_message = [this](std::string text) {
       bridge_.handle(text, [this](std::string reply) { send_to_page(std::move(reply)); });
     };
@@ -185,6 +188,7 @@ class GtkShell final : public Shell {
   GtkApplication* app_;
   AppSetup setup_;
   std::optional<std::filesystem::path> data_dir_;
+  std::optional<std::filesystem::path> shipped_sounds_dir_ = locate_shipped_sounds_dir();
   DocumentServer document_;
   StoreRegistry stores_;
   EventBus events_;

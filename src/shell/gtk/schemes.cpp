@@ -17,7 +17,7 @@ namespace sonvale::gtk {
 namespace {
 
 struct FileScope {
-  std::function<std::optional<std::filesystem::path>()> root;
+  std::function<std::vector<std::filesystem::path>()> roots;
 };
 
 void finish(WebKitURISchemeRequest* request, guint status, const char* reason, GInputStream* stream, gint64 length,
@@ -65,8 +65,7 @@ void serve_file(WebKitURISchemeRequest* request, gpointer data) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   // The address is sonvale-file://localhost/<percent-encoded absolute path>.
   const std::string encoded = path && *path == '/' ? std::string(path + 1) : std::string(path ? path : "");
-  const auto root = scope->root();
-  const auto file = root ? resolve_in_scope(*root, encoded) : std::nullopt;
+  const auto file = resolve_in_scopes(scope->roots(), encoded);
   if (!file) {
     finish_bytes(request, 403, "Forbidden", {}, "text/plain", cors);
     return;
@@ -120,7 +119,7 @@ bool is_document_uri(const char* uri) {
 }
 
 void register_schemes(WebKitWebContext* context, const DocumentServer& document,
-                      std::function<std::optional<std::filesystem::path>()> scope_root) {
+                      std::function<std::vector<std::filesystem::path>()> scope_roots) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const char* scheme : {kDocumentScheme, kFileScheme}) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
@@ -128,7 +127,7 @@ void register_schemes(WebKitWebContext* context, const DocumentServer& document,
   }
   webkit_web_context_register_uri_scheme(context, kDocumentScheme, serve_document,
                                          const_cast<DocumentServer*>(&document), nullptr);
-  webkit_web_context_register_uri_scheme(context, kFileScheme, serve_file, new FileScope{std::move(scope_root)},
+  webkit_web_context_register_uri_scheme(context, kFileScheme, serve_file, new FileScope{std::move(scope_roots)},
                                          [](gpointer data) { delete static_cast<FileScope*>(data); });
 }
 

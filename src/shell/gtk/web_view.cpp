@@ -69,7 +69,7 @@ WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
   context_ = new_engine_context(data);
   g_object_unref(data);
-  register_schemes(context_, *options_.document, options_.scope_root);
+  register_schemes(context_, *options_.document, options_.scope_roots);
 
   content_ = webkit_user_content_manager_new();
   g_signal_connect(content_, "script-message-received::sonvale", G_CALLBACK(on_script_message), this);

@@ -14,7 +14,8 @@ namespace sonvale::gtk {
 
 struct WebViewOptions {
   const DocumentServer* document = nullptr;
-  std::function<std::optional<std::filesystem::path>()> scope_root;
+  /// The folders whose files the page may read, asked at each request.
+  std::function<std::vector<std::filesystem::path>()> scope_roots;
   /// A message from the app's own document (JSON text); never called for other pages.
   std::function<void(std::string)> on_page_message;
   /// Web links the page tries to open or navigate to.

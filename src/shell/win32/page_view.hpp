@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "serving/document_server.hpp"
 
@@ -14,7 +15,8 @@ namespace sonvale::win32 {
 
 struct PageViewOptions {
   const DocumentServer* document = nullptr;
-  std::function<std::optional<std::filesystem::path>()> scope_root;
+  /// The folders whose files the page may read, asked at each request.
+  std::function<std::vector<std::filesystem::path>()> scope_roots;
   /// A message from the app's own document (JSON text); never called for other pages.
   std::function<void(std::string)> on_page_message;
   /// Web links the page tries to open or navigate to.

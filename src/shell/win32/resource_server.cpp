@@ -57,8 +57,8 @@ std::string ResourceAnswer::header_block() const {
 }
 
 ResourceServer::ResourceServer(const DocumentServer& document,
-                               std::function<std::optional<std::filesystem::path>()> scope_root)
-    : document_(document), scope_root_(std::move(scope_root)) {}
+                               std::function<std::vector<std::filesystem::path>()> scope_roots)
+    : document_(document), scope_roots_(std::move(scope_roots)) {}
 
 std::optional<ResourceAnswer> ResourceServer::answer(std::string_view uri,
                                                      std::optional<std::string_view> range) const {
@@ -85,8 +85,7 @@ ResourceAnswer ResourceServer::serve_file(std::string_view encoded_path, std::op
       {"Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length"},
       {"Accept-Ranges", "bytes"},
   };
-  const auto root = scope_root_();
-  const auto file = root ? resolve_in_scope(*root, encoded_path) : std::nullopt;
+  const auto file = resolve_in_scopes(scope_roots_(), encoded_path);
   if (!file) return plain(403, "Forbidden", std::move(headers));
 
   HANDLE handle = CreateFileW(file->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

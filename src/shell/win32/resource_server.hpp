@@ -1,7 +1,8 @@
 #pragma once
 // The answers to the engine's requests for the app's own schemes: the embedded document
 // on "sonvale://localhost", and on "sonvale-file://localhost" files of the data
-// directory only, with byte ranges and the same refusals as on Linux.
+// directory and of the shipped sound library only, with byte ranges and the same
+// refusals as on Linux.
 #include <objidl.h>
 
 #include <filesystem>
@@ -40,7 +41,8 @@ struct ResourceAnswer {
 
 class ResourceServer {
  public:
-  ResourceServer(const DocumentServer& document, std::function<std::optional<std::filesystem::path>()> scope_root);
+  /// `scope_roots` names the folders whose files are served, at the time of each request.
+  ResourceServer(const DocumentServer& document, std::function<std::vector<std::filesystem::path>()> scope_roots);
 
   /// The answer to a request for `uri` with the given Range header; none for a URI of
   /// neither scheme (the engine then goes on as usual).
@@ -51,7 +53,7 @@ class ResourceServer {
   ResourceAnswer serve_file(std::string_view encoded_path, std::optional<std::string_view> range) const;
 
   const DocumentServer& document_;
-  std::function<std::optional<std::filesystem::path>()> scope_root_;
+  std::function<std::vector<std::filesystem::path>()> scope_roots_;
 };
 
 }  // namespace sonvale::win32

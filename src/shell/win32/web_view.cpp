@@ -66,7 +66,7 @@ class WebView final : public PageView {
         loader_(loader),
         user_data_folder_(std::move(user_data_folder)),
         options_(std::move(options)),
-        server_(*options_.document, options_.scope_root) {
+        server_(*options_.document, options_.scope_roots) {
     start();
   }
 
