@@ -1,0 +1,68 @@
+"""Facts of the water's recordings: bubbles at many pitches in the stream, breakers at
+their spacing on the shore, single drips in a ringing space, the waterfall's steady roar."""
+import numpy as np
+from scipy import signal
+
+from facts import Fact
+from measure import band_energy, envelope, mono, onsets
+
+
+def ringing_peaks(x, rate, low_hz=300.0, high_hz=6000.0, frame_s=0.02, stand_db=15.0):
+    """The strongest frequency between two bounds in each frame (of `frame_s`) where it
+    stands at least `stand_db` above the rest of the band there, each frequency taken
+    against its usual level over the loop: the moments something rings (a bubble, a
+    drip) rather than hisses."""
+    y = mono(x)
+    freqs, _, power = signal.stft(y, rate, nperseg=int(frame_s * rate))
+    band = (freqs >= low_hz) & (freqs < high_hz)
+    power = np.abs(power[band]) ** 2
+    # Each frequency against its own usual level, so a coloured hiss reads flat.
+    power /= np.maximum(np.median(power, axis=1, keepdims=True), 1e-30)
+    rings = power.max(axis=0) >= 10 ** (stand_db / 10) * np.maximum(np.median(power, axis=0), 1e-30)
+    return freqs[band][np.argmax(power[:, rings], axis=0)], rings.size
+
+
+def ringing_share(x, rate, low_hz=300.0, high_hz=6000.0):
+    """The fraction of the loop's 20 ms frames in which a tone rings out of the band:
+    near zero for a hiss however coloured, high where bubbles keep forming."""
+    peaks, frames = ringing_peaks(x, rate, low_hz, high_hz)
+    return peaks.size / frames
+
+
+def pitch_spread_octaves(x, rate, low_hz=300.0, high_hz=6000.0):
+    """How widely the ringing pitches spread: the interquartile range, in octaves, of
+    the ringing frames' peaks. Bubbles of one size give a fraction of an octave; a
+    population of sizes gives one or more."""
+    peaks, _ = ringing_peaks(x, rate, low_hz, high_hz)
+    if peaks.size < 10:
+        return 0.0
+    q1, q3 = np.percentile(np.log2(peaks), [25, 75])
+    return float(q3 - q1)
+
+
+def level_swing_db(x, rate, step_s=1.0, low_hz=None, high_hz=None):
+    """How far the level swings: the 90th against the 10th percentile of the level in
+    steps of `step_s`, optionally in one band."""
+    env, _ = envelope(x, rate, low_hz, high_hz, step_s)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    return float(np.percentile(db, 90) - np.percentile(db, 10))
+
+
+def flicker(x, rate, low_hz, high_hz, step_s=0.01):
+    """How much the level in a band flickers from moment to moment: the standard
+    deviation over the mean of its level in steps of `step_s`. Steady noise in a band a
+    few kilohertz wide reads about 0.1; separate bubbles and drops read far higher."""
+    env, _ = envelope(x, rate, low_hz, high_hz, step_s)
+    return float(np.std(env) / np.mean(env))
+
+
+FACTS = [
+    # A hiss of any colour reads 0 here; bubbles forming every few tens of milliseconds ring
+    # out of a fifth of the frames or more.
+    Fact("nature/river", "share of moments a bubble rings", ringing_share, 0.1, 0.8),
+    # Bubbles from a fraction of a millimetre to several (Minnaert: about 500 Hz to 6 kHz)
+    # spread over octaves; one size of bubble spreads over a third of one.
+    Fact("nature/river", "bubbles ring at many pitches (octaves, interquartile)", pitch_spread_octaves, 0.8, 3.0),
+    Fact("nature/river", "energy of the bubbles and rush, 200 Hz–5 kHz", lambda x, r: band_energy(x, r, 200, 5000),
+         0.6, 0.95),
+]
