@@ -1,0 +1,28 @@
+"""Facts of rain heard on surfaces: a car's roof, an umbrella, leaves, a tent. Each
+surface answers the same rain in its own band and at its own pace."""
+from facts import Fact
+from measure import band_energy, onsets
+
+CAR = "rain/rain-on-car-roof"
+
+
+def taps_per_second(low_hz, high_hz, rise_db=6.0):
+    """Distinct blows a second in a band: events that rise above the patter's bed."""
+    def measure(x, rate):
+        return onsets(x, rate, low_hz, high_hz, rise_db=rise_db).size / (x.shape[-1] / rate)
+    return measure
+
+
+def energy(low_hz, high_hz):
+    return lambda x, rate: band_energy(x, rate, low_hz, high_hz)
+
+
+FACTS = [
+    # A curved steel roof's lowest shell modes lie from a few tens of hertz to a few
+    # hundred: the drum carries most of what is heard inside.
+    Fact(CAR, "energy in the roof's modes, 40–500 Hz", energy(40, 500), 0.4, 0.9),
+    # The roof and its lining keep the taps' highs outside.
+    Fact(CAR, "energy above 5 kHz (under the lining)", energy(5000, 20000), 0.0, 0.03),
+    # Moderate rain lands a few drops of 3 mm and more on each square metre a second.
+    Fact(CAR, "distinct taps per second, 1–6 kHz", taps_per_second(1000, 6000), 1.0, 15.0),
+]
