@@ -11,6 +11,15 @@ export function playerctl(...args) {
   return execFileSync('playerctl', ['-p', 'sonvale', ...args], { stdio: ['ignore', 'pipe', 'pipe'] }).toString().trim();
 }
 
+/** The bus names of every media player on the session bus, as a desktop's controls list them. */
+export function mediaPlayers() {
+  const names = execFileSync('gdbus', [
+    'call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+    '--method', 'org.freedesktop.DBus.ListNames',
+  ]).toString();
+  return [...names.matchAll(/'(org\.mpris\.MediaPlayer2\.[^']+)'/g)].map((match) => match[1]).sort();
+}
+
 /** Calls a method of the player over D-Bus, as a desktop shell does. */
 export function callPlayer(method, iface = 'org.mpris.MediaPlayer2') {
   execFileSync('gdbus', ['call', '--session', '--dest', BUS_NAME, '--object-path', OBJECT_PATH, '--method', `${iface}.${method}`]);

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeUntilHidden, findWindow } from '../lib/app.mjs';
 import { beginJourney, endJourney, stateOf } from '../lib/journey.mjs';
-import { PropertiesListener, callPlayer, callPlayerRepeatedly, playerProperty, playerctl } from '../lib/media-player.mjs';
+import { BUS_NAME, PropertiesListener, callPlayer, callPlayerRepeatedly, mediaPlayers, playerProperty, playerctl } from '../lib/media-player.mjs';
 import { startAgain } from '../lib/program.mjs';
 import { SILENCE, db } from '../lib/sink-level.mjs';
 import { eventually, sleep } from '../tools/tray-desktop.mjs';
@@ -52,6 +52,14 @@ test('play-pause plays the mix on the sink, reads back as Playing and is signall
   const level = await ears.level(800);
   assert.ok(Math.abs(db(level, toneRms(0.6))) < 1, `tone RMS ${level.toFixed(4)} against ${toneRms(0.6).toFixed(4)}`);
   await eventually(async () => signalsWith("'PlaybackStatus': <'Playing'>").length > 0, { what: 'PropertiesChanged' });
+});
+
+test('while the mix plays, the desktop lists this program\'s player and no other', async () => {
+  // The web engine publishes a player of its own for the page's media session once the
+  // page makes sound (Identity "Sonvale", never Playing, deaf to Pause), before the sink
+  // hears it; it must not appear.
+  await waitForStatus('Playing');
+  assert.deepEqual(mediaPlayers(), [BUS_NAME]);
 });
 
 test('setting the volume acts like the tray: heard on the sink and read back', async () => {

@@ -1,5 +1,7 @@
 #include "engine_settings.hpp"
 
+#include <string>
+
 namespace sonvale::gtk {
 
 namespace {
@@ -15,6 +17,27 @@ namespace {
 constexpr guint kWebMemoryLimitMiB = 100;
 constexpr double kWebMemoryPollSeconds = 30;
 
+// The folder of the program's web-process module (web_process/), relative to the program's
+// folder: beside it in the build folder, and in the library folder of the prefix once
+// installed (<prefix>/bin/sonvale).
+std::string web_process_module_folder() {
+  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
+  if (executable == nullptr) return {};
+  gchar* folder = g_path_get_dirname(executable);
+  g_free(executable);
+  std::string found;
+  for (const char* up : {"..", "."}) {
+    gchar* candidate = g_build_filename(folder, up, SONVALE_WEB_PROCESS_MODULE_DIR, nullptr);
+    gchar* module = g_build_filename(candidate, SONVALE_WEB_PROCESS_MODULE, nullptr);
+    if (g_file_test(module, G_FILE_TEST_IS_REGULAR)) found = candidate;
+    g_free(module);
+    g_free(candidate);
+    if (!found.empty()) break;
+  }
+  g_free(folder);
+  return found;
+}
+
 }  // namespace
 
 WebKitWebContext* new_engine_context(WebKitWebsiteDataManager* data) {
@@ -27,6 +50,14 @@ WebKitWebContext* new_engine_context(WebKitWebsiteDataManager* data) {
   // The document and the sounds come from the program itself: nothing is worth keeping
   // in memory caches for a later visit.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Keeps the engine's own media player off the session bus (web_process/); the program
+  // publishes its own.
+  const std::string modules = web_process_module_folder();
+  if (modules.empty())
+    g_warning("the web process's module %s was not found: the web engine may publish a second media player",
+              SONVALE_WEB_PROCESS_MODULE);
+  else
+    webkit_web_context_set_web_extensions_directory(context, modules.c_str());
   return context;
 }
 
