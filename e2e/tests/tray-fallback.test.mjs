@@ -48,6 +48,17 @@ test('while the old-style tray holds the icon, close hides the window and a seco
   await eventually(() => findWindow()?.mapped, { what: 'the window to come back' });
 });
 
+test('a watcher started later that first refuses the item as an unknown object still gets it', async () => {
+  // As after a panel restart: the watcher owns its name a moment before it offers its
+  // object, so the first registration fails.
+  desktop = await SniDesktop.start({ refuseFirst: 2 });
+  await desktop.waitForItem();
+  assert.equal(await desktop.refused(), 2);
+  await eventually(async () => (await xembed.shown()) === false, { what: 'the old-style icon to hide' });
+  await desktop.stop();
+  await eventually(async () => (await xembed.shown()) === true, { what: 'the old-style icon to come back' });
+});
+
 test('the icon follows a watcher that appears, goes and comes back', async () => {
   desktop = await SniDesktop.start();
   await desktop.waitForItem();

@@ -16,7 +16,10 @@ JSON object per line on standard input; each gets one JSON line back on standard
 Without "item" the first registered item is meant. The first line printed is
 {"ready": true} once the watcher name is owned. With the argument --no-host the watcher
 starts with no host registered, as while a panel restarts: items register, but nothing
-shows them. Closing standard input ends the tool.
+shows them. With --refuse-first N it answers the first N registrations with
+org.freedesktop.DBus.Error.UnknownObject, as a watcher that owns its name a moment before
+it offers its object does; "items" then also says how many it refused. Closing standard
+input ends the tool.
 """
 import json
 import sys
@@ -45,9 +48,11 @@ MENU_INTERFACE = "com.canonical.dbusmenu"
 
 
 class Desktop:
-    def __init__(self, loop, host=True):
+    def __init__(self, loop, host=True, refuse_first=0):
         self.loop = loop
         self.host = host
+        self.refuse_first = refuse_first
+        self.refused = 0
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         self.items = []  # "bus_name/path"
         self.watches = {}
@@ -64,6 +69,11 @@ class Desktop:
         self.loop.quit()
 
     def on_method(self, _connection, sender, _path, _interface, method, parameters, invocation):
+        if method == "RegisterStatusNotifierItem" and self.refused < self.refuse_first:
+            self.refused += 1
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownObject",
+                                         "No such object path '/StatusNotifierWatcher'")
+            return
         if method == "RegisterStatusNotifierItem":
             service = parameters.unpack()[0]
             # As desktops do: a path means "this path on the caller's connection", a name
@@ -165,7 +175,7 @@ class Desktop:
             command = json.loads(line)
             op = command["op"]
             if op == "items":
-                answer = {"items": list(self.items)}
+                answer = {"items": list(self.items), "refused": self.refused}
             elif op == "properties":
                 answer = {"properties": self.properties(command)}
             elif op == "layout":
@@ -192,7 +202,9 @@ def reply(answer):
 
 def main():
     loop = GLib.MainLoop()
-    desktop = Desktop(loop, host="--no-host" not in sys.argv[1:])
+    args = sys.argv[1:]
+    refuse_first = int(args[args.index("--refuse-first") + 1]) if "--refuse-first" in args else 0
+    desktop = Desktop(loop, host="--no-host" not in args, refuse_first=refuse_first)
 
     def read_commands():
         for line in sys.stdin:

@@ -54,8 +54,15 @@ class LineTool {
  * {host: false} its watcher takes items while no host shows them, until setHost(true).
  */
 export class SniDesktop extends LineTool {
-  static start({ host = true } = {}) {
-    return new SniDesktop('sni_desktop.py', host ? [] : ['--no-host']).ready();
+  /** `refuseFirst`: how many registrations to refuse as an unknown object first. */
+  static start({ host = true, refuseFirst = 0 } = {}) {
+    const args = [...(host ? [] : ['--no-host']), ...(refuseFirst ? ['--refuse-first', String(refuseFirst)] : [])];
+    return new SniDesktop('sni_desktop.py', args).ready();
+  }
+
+  /** How many registrations this watcher refused. */
+  async refused() {
+    return (await this.request({ op: 'items' })).refused;
   }
 
   async setHost(present) {

@@ -13,6 +13,11 @@ constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+// A watcher can own its name a moment before it offers its object (a panel starting or
+// restarting) and refuse the item meanwhile: the item asks again after 0.25, 0.5, 1, 2
+// and 4 s, then waits for the watcher to come again.
+constexpr int kRegistrationRetries = 5;
+constexpr guint kFirstRetryMs = 250;
 
 constexpr const char* kIntrospection = R"xml(<node>
   <interface name="org.kde.StatusNotifierItem">
@@ -88,6 +93,7 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, std::string 
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
+  cancel_retry();
   g_cancellable_cancel(cancellable_);
   g_dbus_connection_signal_unsubscribe(connection_, host_signals_id_);
   g_bus_unwatch_name(watch_id_);
@@ -169,6 +175,7 @@ void StatusNotifierItem::on_name_lost(GDBusConnection* connection, const gchar*,
 void StatusNotifierItem::on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->watcher_present_ = true;
+  item->refusals_ = 0;
   item->register_with_watcher();
   item->ask_for_host();
 }
@@ -176,6 +183,7 @@ void StatusNotifierItem::on_watcher_appeared(GDBusConnection*, const gchar*, con
 void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) {
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->watcher_present_ = false;
+  item->cancel_retry();
   item->registered_ = false;
   item->host_present_ = false;
   item->report_hosted();
@@ -219,7 +227,20 @@ void StatusNotifierItem::on_host_presence(GObject* source, GAsyncResult* result,
 
 void StatusNotifierItem::report_hosted() { callbacks_.on_hosted(watcher_present_ && registered_ && host_present_); }
 
+void StatusNotifierItem::cancel_retry() {
+  if (retry_id_ != 0) g_source_remove(retry_id_);
+  retry_id_ = 0;
+}
+
+gboolean StatusNotifierItem::on_retry(gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  item->retry_id_ = 0;
+  item->register_with_watcher();
+  return G_SOURCE_REMOVE;
+}
+
 void StatusNotifierItem::register_with_watcher() {
+  cancel_retry();
   if (!name_settled_ || !watcher_present_) return;
   g_dbus_connection_call(connection_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                          g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
@@ -239,6 +260,10 @@ void StatusNotifierItem::on_registered(GObject* source, GAsyncResult* result, gp
   item->registered_ = reply != nullptr && item->watcher_present_;
   item->report_hosted();
   g_clear_error(&error);
+  if (!reply && item->watcher_present_ && item->retry_id_ == 0 && item->refusals_ < kRegistrationRetries) {
+    item->retry_id_ = g_timeout_add(kFirstRetryMs << item->refusals_, on_retry, item);
+    ++item->refusals_;
+  }
 }
 
 }  // namespace sonvale::gtk

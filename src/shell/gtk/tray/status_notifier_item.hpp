@@ -52,7 +52,9 @@ class StatusNotifierItem {
   static void on_watcher_signal(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface,
                                 const gchar* signal, GVariant* parameters, gpointer self);
   static void on_host_presence(GObject* source, GAsyncResult* result, gpointer self);
+  static gboolean on_retry(gpointer self);
   void register_with_watcher();
+  void cancel_retry();
   void ask_for_host();
   void report_hosted();
   GVariant* icon_pixmaps() const;
@@ -73,6 +75,8 @@ class StatusNotifierItem {
   guint owner_id_ = 0;
   guint watch_id_ = 0;
   guint host_signals_id_ = 0;
+  guint retry_id_ = 0;         // a registration asked again after the watcher refused one
+  int refusals_ = 0;           // refused registrations since the watcher appeared
   GCancellable* cancellable_;
 };
 
