@@ -1,9 +1,10 @@
 """Facts of rain heard on surfaces: a car's roof, an umbrella, leaves, a tent. Each
 surface answers the same rain in its own band and at its own pace."""
 from facts import Fact
-from measure import band_energy, onsets
+from measure import band_energy, centroid_hz, onsets
 
 CAR = "rain/rain-on-car-roof"
+UMBRELLA = "rain/rain-on-umbrella"
 
 
 def taps_per_second(low_hz, high_hz, rise_db=6.0):
@@ -25,4 +26,10 @@ FACTS = [
     Fact(CAR, "energy above 5 kHz (under the lining)", energy(5000, 20000), 0.0, 0.03),
     # Moderate rain lands a few drops of 3 mm and more on each square metre a second.
     Fact(CAR, "distinct taps per second, 1–6 kHz", taps_per_second(1000, 6000), 1.0, 15.0),
+    # A small taut canopy snaps in a high, narrow band (its tension and light fabric
+    # put the ticks at 2–4 kHz): the brightest of these surfaces.
+    Fact(UMBRELLA, "spectral centroid (Hz)", centroid_hz, 1500, 4500),
+    Fact(UMBRELLA, "energy in the fabric's snap, 1.5–6 kHz", energy(1500, 6000), 0.3, 0.8),
+    # Big drops on the canopy, and the eight rib tips dripping about once a second each.
+    Fact(UMBRELLA, "distinct ticks and drips per second, 2–8 kHz", taps_per_second(2000, 8000, 10.0), 3.0, 30.0),
 ]
