@@ -1,8 +1,10 @@
 ; The per-user installer of Sonvale for Windows, built on Linux with NSIS (makensis):
-;   makensis -DVERSION=0.1.0 -DPROGRAM_DIR=<folder of sonvale.exe> -DOUT_FILE=<setup.exe> sonvale.nsi
-; It needs no administrator rights: the program goes to the user's own programs folder,
-; with a Start-menu entry and an uninstaller listed under the user's installed apps. The
-; uninstaller leaves the user's data folder (presets, sound library) where it is.
+;   makensis -DVERSION=0.1.0 -DPROGRAM_DIR=<folder of sonvale.exe and sounds\> -DOUT_FILE=<setup.exe> \
+;            -DSOUNDS_UNINSTALL=<the uninstaller's lines for the library's files> sonvale.nsi
+; It needs no administrator rights: the program and the sound library it ships with (in
+; sounds\ beside it) go to the user's own programs folder, with a Start-menu entry and an
+; uninstaller listed under the user's installed apps. The uninstaller removes them and
+; leaves the user's data folder (presets, a downloaded sound pack) where it is.
 Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
@@ -62,6 +64,7 @@ Section
   SetOutPath "$INSTDIR"
   File "${PROGRAM_DIR}\sonvale.exe"
   File "${PROGRAM_DIR}\WebView2Loader.dll"
+  File /r "${PROGRAM_DIR}\sounds"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Sonvale.lnk" "$INSTDIR\sonvale.exe" "" "$INSTDIR\sonvale.exe" 0 SW_SHOWNORMAL "" "${APP_NAME}"
 
@@ -79,6 +82,9 @@ SectionEnd
 Section "Uninstall"
   Delete "$INSTDIR\sonvale.exe"
   Delete "$INSTDIR\WebView2Loader.dll"
+  ; The library's files by name, then its folders once empty (make-packages lists them):
+  ; a folder chosen for the program that held other things keeps them.
+  !include "${SOUNDS_UNINSTALL}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Sonvale.lnk"
