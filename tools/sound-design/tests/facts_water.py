@@ -56,6 +56,32 @@ def flicker(x, rate, low_hz, high_hz, step_s=0.01):
     return float(np.std(env) / np.mean(env))
 
 
+def crests_per_minute(x, rate, prominence_db=6.0, apart_s=4.0):
+    """How many waves break a minute: peaks of the level (in quarter seconds, smoothed
+    over a second) standing `prominence_db` above the troughs around them, at least
+    `apart_s` apart, counted round the loop."""
+    env, steps = envelope(x, rate, step_s=0.25)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    db = np.convolve(np.concatenate([db[-4:], db, db[:4]]), np.ones(4) / 4, mode="same")[4:-4]
+    # Three turns of the circle, counting the middle one, so peaks near the seam count once.
+    turns = np.concatenate([db, db, db])
+    peaks, _ = signal.find_peaks(turns, prominence=prominence_db, distance=int(apart_s * steps))
+    middle = peaks[(peaks >= db.size) & (peaks < 2 * db.size)]
+    return middle.size / (db.size / steps / 60)
+
+
+def lag_s(x, rate, leading, following, low_s=-4.0, high_s=10.0, step_s=0.1):
+    """How long after the level in one band (low, high Hz) the level in another follows
+    it: the lag of the highest circular cross-correlation of their energies."""
+    levels = []
+    for low, high in (leading, following):
+        env, steps = envelope(x, rate, low, high, step_s)
+        levels.append(env ** 2 - np.mean(env ** 2))
+    correlation = np.fft.irfft(np.conj(np.fft.rfft(levels[0])) * np.fft.rfft(levels[1]), levels[0].size)
+    lags = np.arange(int(low_s * steps), int(high_s * steps) + 1)
+    return float(lags[np.argmax(correlation[lags])] / steps)
+
+
 FACTS = [
     # A hiss of any colour reads 0 here; bubbles forming every few tens of milliseconds ring
     # out of a fifth of the frames or more.
@@ -65,4 +91,12 @@ FACTS = [
     Fact("nature/river", "bubbles ring at many pitches (octaves, interquartile)", pitch_spread_octaves, 0.8, 3.0),
     Fact("nature/river", "energy of the bubbles and rush, 200 Hz–5 kHz", lambda x, r: band_energy(x, r, 200, 5000),
          0.6, 0.95),
+    # Breakers 6–12 s apart, never evenly: five to ten a minute.
+    Fact("nature/waves", "waves breaking a minute", crests_per_minute, 5.0, 10.0),
+    # The crash's low thump comes first; the wash and the backwash's hiss of bursting
+    # foam follow seconds later as the water runs up and drains.
+    Fact("nature/waves", "the hiss above 6 kHz follows the crash below 300 Hz (s)",
+         lambda x, r: lag_s(x, r, (None, 300), (6000, None)), 1.0, 6.0),
+    Fact("nature/waves", "the level swings between breakers and the lull (dB)",
+         lambda x, r: level_swing_db(x, r, step_s=0.5), 8.0, 30.0),
 ]
