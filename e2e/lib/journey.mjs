@@ -31,15 +31,16 @@ export function stateOf({ mix = [], presets = [], globalVolume = 0.6 } = {}) {
 /**
  * Starts a journey. Options: home (a fresh one by default), state (stored before start),
  * tray (start the desktop's tray host, default true), ears (record the sink, default true;
- * or a number: the recording's sample rate), env (the program's environment beyond its home).
+ * or a number: the recording's sample rate), env (the program's environment beyond its home),
+ * binary (the program to start, SONVALE_BINARY by default).
  */
-export async function beginJourney({ home = makeHome(), state, tray = true, ears = true, env = {} } = {}) {
+export async function beginJourney({ home = makeHome(), state, tray = true, ears = true, env = {}, binary } = {}) {
   if (state) seedState(home, state);
   const journey = { home, dataDir: dataDirOf(home) };
   try {
     if (tray) journey.tray = await TrayMenu.start();
     if (ears) journey.ears = await SinkRecorder.start(typeof ears === 'number' ? { rate: ears } : {});
-    journey.program = await launchProgram({ home, env });
+    journey.program = await launchProgram({ home, env, ...(binary ? { binary } : {}) });
     journey.page = new WindowPage(journey.program.session);
     if (tray) await journey.tray.waitForIcon();
   } catch (error) {

@@ -1,0 +1,84 @@
+// Journey: the first start of a program installed with its sound library beside it
+// (<prefix>/bin/sonvale and <prefix>/share/sonvale/sounds, as the Debian package lays
+// them out), on a fresh account, with no pack server anywhere: there is nothing to
+// download, the recordings play from the shipped folder, and the file scheme serves that
+// folder and nothing around it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { APP_BINARY, REPO } from '../lib/app.mjs';
+import { beginJourney, endJourney } from '../lib/journey.mjs';
+
+// The library as the sound designer renders it (scripts/test renders it first).
+const LIBRARY = process.env.SONVALE_SOUND_LIBRARY ?? join(REPO, 'build', 'sound-library', 'sounds');
+
+let prefix;
+let shipped;
+let journey;
+
+before(async () => {
+  assert.ok(existsSync(join(LIBRARY, 'silence.wav')),
+    `no rendered library at ${LIBRARY}: render it with tools/sound-design/sound-design render`);
+  prefix = mkdtempSync(join(tmpdir(), 'sonvale-prefix-'));
+  mkdirSync(join(prefix, 'bin'));
+  copyFileSync(APP_BINARY, join(prefix, 'bin', 'sonvale'));
+  chmodSync(join(prefix, 'bin', 'sonvale'), 0o755);
+  shipped = join(prefix, 'share', 'sonvale', 'sounds');
+  cpSync(LIBRARY, shipped, { recursive: true });
+  // What the file scheme must not reach: a neighbour whose name begins with the folder's,
+  // and a link in the folder that leads out of it.
+  mkdirSync(`${shipped}-elsewhere`);
+  copyFileSync(join(shipped, 'silence.wav'), `${shipped}-elsewhere/silence.wav`);
+  symlinkSync(join(prefix, 'bin', 'sonvale'), join(shipped, 'link-out.mp3'));
+  journey = await beginJourney({ binary: join(prefix, 'bin', 'sonvale') });
+});
+
+after(async () => {
+  if (journey) await endJourney(journey);
+  if (prefix) rmSync(prefix, { recursive: true, force: true });
+});
+
+test('no banner offers a download: the library is there', async () => {
+  const { page, tray } = journey;
+  await page.waitFor((v) => v.cards.some((card) => card.name === '溪流'), { what: 'the nature sounds' });
+  // The start has settled (the status answer, the restored state, the tray's reports).
+  await tray.waitForLabel('播放');
+  assert.equal((await page.read()).banner, null);
+});
+
+test('a recording added to the mix is heard, played from the shipped folder', async (t) => {
+  const { page, ears, dataDir } = journey;
+  await page.clickSound('溪流');
+  await page.waitFor((v) => v.tracks.some((track) => track.name === '溪流'), { what: 'the track in the mix' });
+  if ((await page.read()).playButton === '播放') await page.click('.playButton', '播放');
+  // A stream at its default volume is soft: the track is turned up to hear it plainly.
+  await page.setTrackVolume('溪流', 100);
+  const turnedUp = Date.now();
+  await ears.firstWindow((rms) => rms > 0.003, { from: turnedUp, timeout: 8000, what: 'the recording' });
+  const level = await ears.level(2000);
+  t.diagnostic(`the sink carries RMS ${level.toFixed(4)}`);
+  assert.ok(level > 0.003, `the sink carries the recording (RMS ${level})`);
+  assert.equal(existsSync(join(dataDir, 'sounds')), false, 'nothing was downloaded into the data folder');
+});
+
+test('the file scheme serves the shipped folder and refuses what lies around it', async () => {
+  const statusOf = (path) =>
+    journey.program.session.execute(
+      `const answer = await fetch('sonvale-file://localhost/' + arguments[0], { headers: { Range: 'bytes=0-3' } });
+       return answer.status;`,
+      path,
+    );
+  const encoded = (path) => encodeURIComponent(path);
+  const cases = [
+    [encoded(join(shipped, 'silence.wav')), 206],
+    [encoded(`${shipped}/nature/../nature/river.mp3`), 206],
+    [encoded(`${shipped}/../../../bin/sonvale`), 403],                      // ".." out of it
+    [`${encoded(shipped)}%2F..%2F..%2F..%2Fbin%2Fsonvale`, 403],           // encoded separators
+    [encoded(`${shipped}-elsewhere/silence.wav`), 403],                     // a neighbour with its name
+    [encoded(join(shipped, 'link-out.mp3')), 403],                          // a link leading out
+    [encoded(shipped), 403],                                                // the folder itself
+  ];
+  for (const [path, status] of cases) assert.equal(await statusOf(path), status, decodeURIComponent(path));
+});
