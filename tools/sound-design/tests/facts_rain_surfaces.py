@@ -1,10 +1,13 @@
 """Facts of rain heard on surfaces: a car's roof, an umbrella, leaves, a tent. Each
 surface answers the same rain in its own band and at its own pace."""
+import numpy as np
+
 from facts import Fact
 from measure import band_energy, centroid_hz, onsets
 
 CAR = "rain/rain-on-car-roof"
 UMBRELLA = "rain/rain-on-umbrella"
+TENT = "rain/rain-on-tent"
 
 
 def taps_per_second(low_hz, high_hz, rise_db=6.0):
@@ -12,6 +15,11 @@ def taps_per_second(low_hz, high_hz, rise_db=6.0):
     def measure(x, rate):
         return onsets(x, rate, low_hz, high_hz, rise_db=rise_db).size / (x.shape[-1] / rate)
     return measure
+
+
+def side_correlation(x, rate):
+    """How alike the two ears are: near 1 for a sound from one place, low for one all around."""
+    return float(np.corrcoef(x[0] - x[0].mean(), x[1] - x[1].mean())[0, 1])
 
 
 def energy(low_hz, high_hz):
@@ -32,4 +40,11 @@ FACTS = [
     Fact(UMBRELLA, "energy in the fabric's snap, 1.5–6 kHz", energy(1500, 6000), 0.3, 0.8),
     # Big drops on the canopy, and the eight rib tips dripping about once a second each.
     Fact(UMBRELLA, "distinct ticks and drips per second, 2–8 kHz", taps_per_second(2000, 8000, 10.0), 3.0, 30.0),
+    # A large slack flysheet of heavy cloth pats low and dull, over the thumps of its
+    # membrane modes (hundreds of them below a few hundred hertz).
+    Fact(TENT, "spectral centroid (Hz)", centroid_hz, 300, 1000),
+    Fact(TENT, "energy in the fly's thumps, 80–300 Hz", energy(80, 300), 0.1, 0.5),
+    Fact(TENT, "energy above 2 kHz", energy(2000, 20000), 0.0, 0.05),
+    # The fly is on every side of the head: the ears hear different drops.
+    Fact(TENT, "correlation of the two sides", side_correlation, -0.2, 0.5),
 ]
