@@ -6,6 +6,8 @@
 # that the program plays it from there too.
 #   sonvale_shipped_sounds(DESTINATION dir)   the install folder, relative to the prefix
 #   sonvale_shipped_sounds_link(path)         where the build tree's link goes
+#   sonvale_drop_shipped_sounds_links(path…)  the links of an earlier configuration with the
+#                                             library, in a build folder now without it
 # SONVALE_SHIPPED_SOUND_LIBRARY names the rendered folder.
 set(SONVALE_SOUND_LIBRARY_DIR "${PROJECT_SOURCE_DIR}/build/sound-library" CACHE PATH
   "Where the sound designer renders the shipped library (its files in sounds/, its cache beside them)")
@@ -34,6 +36,16 @@ function(sonvale_shipped_sounds)
     VERBATIM)
   # The trailing slash installs the folder's contents, not a folder named sounds inside.
   install(DIRECTORY ${SONVALE_SHIPPED_SOUND_LIBRARY}/ DESTINATION ${arg_DESTINATION})
+endfunction()
+
+# A build folder switched off keeps no way to the library: its program would find it (the
+# linker writes through the program's link into bin/).
+function(sonvale_drop_shipped_sounds_links)
+  foreach(link IN LISTS ARGN)
+    if(IS_SYMLINK ${link})
+      file(REMOVE ${link})
+    endif()
+  endforeach()
 endfunction()
 
 function(sonvale_shipped_sounds_link link)
