@@ -14,16 +14,6 @@ def gust_swing_db(x, rate):
     return float(np.percentile(db, 90) - np.percentile(db, 10))
 
 
-def follows_gusts(low_hz, high_hz):
-    """How closely a band's level (half-second steps, in dB) rises and falls with the
-    airflow's below 1 kHz: leaves stir when the gust comes, not at random."""
-    def measure(x, rate):
-        band, _ = envelope(x, rate, low_hz, high_hz, step_s=0.5)
-        flow, _ = envelope(x, rate, 40, 1000, step_s=0.5)
-        return float(np.corrcoef(np.log(band), np.log(flow))[0, 1])
-    return measure
-
-
 def whistles(x, rate, low_hz=150, high_hz=3000, frame_s=0.25):
     """Per frame of `frame_s`: how far the strongest line between two frequencies stands
     above the spectrum round it (dB), its frequency, and the frame's level (dB)."""
@@ -54,12 +44,22 @@ def pitch_follows_gusts(x, rate):
     return float(np.corrcoef(np.log(hz[sung]), np.log(roar[: hz.size][sung]))[0, 1])
 
 
+def side_to_side_db(x, rate):
+    """How far the balance of left and right wanders (spread of their one-second level
+    difference, dB): a gust crossing a wood swells one crown after another."""
+    left, _ = envelope(x[0], rate, step_s=1.0)
+    right, _ = envelope(x[1], rate, step_s=1.0)
+    return float(np.std(20 * np.log10(left / right)))
+
+
 FACTS = [
     Fact("nature/wind", "energy below 1 kHz (airflow, not hiss)", lambda x, r: band_energy(x, r, 40, 1000), 0.6, 1.0),
     Fact("nature/wind", "gusts swing the level (dB)", gust_swing_db, 3.0, 15.0),
-    Fact("nature/wind", "leaf rustle (3–9 kHz) rises with the gusts", follows_gusts(3000, 9000), 0.5, 1.0),
     Fact("nature/wind", "no whistle: a breeze, not a gale", whistling_share, 0.0, 0.05),
     Fact("nature/howling-wind", "share of quarter-seconds with a whistle 15 dB over the roar", whistling_share, 0.3, 1.0),
     Fact("nature/howling-wind", "whistle pitch rises with the gust (correlation)", pitch_follows_gusts, 0.4, 1.0),
     Fact("nature/howling-wind", "strong gusts swing the level (dB)", gust_swing_db, 6.0, 25.0),
+    Fact("nature/wind-in-trees", "energy in the leaves' band, 1–10 kHz", lambda x, r: band_energy(x, r, 1000, 10000), 0.45, 0.9),
+    Fact("nature/wind-in-trees", "rustle swells and falls with the gusts (dB)", gust_swing_db, 4.0, 20.0),
+    Fact("nature/wind-in-trees", "the swell crosses the wood: left–right balance wanders (dB)", side_to_side_db, 0.8, 6.0),
 ]

@@ -8,6 +8,7 @@ from scipy import signal
 
 from ..loop import Loop
 from .modulation import stretch
+from .noise import smooth_band
 
 
 def impulses(loop: Loop, rng: np.random.Generator, per_second, tail: float = 2.5, cap: float = 20.0) -> np.ndarray:
@@ -27,11 +28,12 @@ def impulses(loop: Loop, rng: np.random.Generator, per_second, tail: float = 2.5
 
 
 def tick(rng: np.random.Generator, rate: int, seconds: float, low_hz: float, high_hz: float) -> np.ndarray:
-    """One small contact's sound: a few milliseconds of noise in a band, struck at once and
-    dying away, unit energy."""
+    """One small contact's sound: a few milliseconds of noise in a band (soft-edged, so a
+    texture of many shows no wall in its spectrum), struck at once and dying away, unit
+    energy."""
     n = max(8, int(seconds * rate))
     freqs = np.fft.rfftfreq(n, 1 / rate)
-    band = ((freqs >= low_hz) & (freqs <= high_hz)).astype(float)
+    band = smooth_band(freqs, low_hz, high_hz)
     spectrum = (rng.standard_normal(freqs.size) + 1j * rng.standard_normal(freqs.size)) * band
     burst = np.fft.irfft(spectrum, n) * np.exp(-5.0 * np.arange(n) / n)
     burst[: min(n, 3)] *= np.array([0.3, 0.7, 1.0])[: min(n, 3)]
