@@ -106,15 +106,17 @@ test('after a preset load the title is the preset\'s name; stop pauses', async (
   assert.ok((await ears.listen(300)) < SILENCE);
 });
 
-test('a mix that is no longer the preset\'s is titled by the program again, while the tray still marks the preset', async () => {
+test('a mix that is no longer the preset\'s is titled by the program again, and the tray no longer marks the preset', async () => {
   const { page, tray } = journey;
   await page.click('.clearButton', '清除');
   await page.selectCategory('音调');
   await page.clickSound('纯音 432Hz');
   await waitForStatus('Playing');
   await eventually(async () => playerctl('metadata', 'xesam:title') === 'Sonvale 环境音', { what: 'the program as title' });
-  const [night] = (await tray.entries()).filter((entry) => entry.depth === 1);
-  assert.deepEqual([night.label, night.checked], ['晚安', true]);
+  await eventually(async () => {
+    const [night] = (await tray.entries()).filter((entry) => entry.depth === 1);
+    return night.label === '晚安' && night.checked === false;
+  }, { what: 'the tray to unmark the preset' });
 });
 
 test('raise brings a hidden window back; quit ends the program with exit code 0', async () => {

@@ -190,11 +190,15 @@ test('presets show their names literally, and a choice marks it and loads it', a
   await eventually(async () => (await trayEvents()).length > 0, { what: 'load_preset' });
   assert.deepEqual(await trayEvents(), [['tray://load_preset', 'p2']]);
 
-  // An empty list brings the hint back; the selection survives it.
+  // An empty list brings the hint back. Each list marks the preset the mix still is, and
+  // one without a mark (the mix has changed since) clears it.
   await emitFromPage(['ui://presets', { presets: [] }]);
   await waitForMenu(REPORTED_MENU);
-  await emitFromPage(['ui://presets', { presets: [{ id: 'p1', name: 'A_b & c' }, { id: 'p2', name: '雨夜' }] }]);
+  const both = [{ id: 'p1', name: 'A_b & c' }, { id: 'p2', name: '雨夜' }];
+  await emitFromPage(['ui://presets', { presets: both, selectedId: 'p2' }]);
   await waitForMenu(['播放', '静音', '隐藏窗口', '预设 >', '  [ ] A__b & c', '  [x] 雨夜', '---', '退出']);
+  await emitFromPage(['ui://presets', { presets: both, selectedId: null }]);
+  await waitForMenu(withPresets);
   await emitFromPage(['ui://presets', { presets: [] }]);
   await waitForMenu(REPORTED_MENU);
 });

@@ -225,18 +225,29 @@ TEST_F(TrayTest, PlayToggleStillPausesAfterAPresetWasLoaded) {
   EXPECT_EQ(sent().back(), (SentEvent{kTraySetPlaying, "true"}));
 }
 
-TEST_F(TrayTest, AnEmptyListBringsBackTheHintAndKeepsTheSelection) {
+TEST_F(TrayTest, AnEmptyListBringsBackTheHint) {
   build();
   report(kUiPresets, kTwoPresets);
   choose("preset_1");
   report(kUiPresets, R"({"presets":[]})");
   EXPECT_EQ(menu().at(4), "  preset_empty_hint: 请先创建预设 (disabled)");
-  EXPECT_EQ(tray_->selected_preset(), "b");
   choose("preset_0");  // the old check items are gone with the list
   EXPECT_EQ(sent().size(), 1u);
+}
 
+// The interface marks the preset the mix still is; a list without a mark (the mix has
+// changed since) clears the tray's, a chosen one included.
+TEST_F(TrayTest, EachReportedListSaysWhichPresetIsMarked) {
+  build();
   report(kUiPresets, kTwoPresets);
+  choose("preset_1");
   EXPECT_EQ(menu().at(5), "  preset_1: [x] 雨夜");
+  report(kUiPresets, R"({"presets":[{"id":"a","name":"晨雾"},{"id":"b","name":"雨夜"}],"selectedId":"b"})");
+  EXPECT_EQ(menu().at(5), "  preset_1: [x] 雨夜");
+  report(kUiPresets, kTwoPresets);
+  EXPECT_EQ(menu().at(4), "  preset_0: [ ] 晨雾");
+  EXPECT_EQ(menu().at(5), "  preset_1: [ ] 雨夜");
+  EXPECT_EQ(tray_->selected_preset(), std::nullopt);
 }
 
 TEST_F(TrayTest, AReportedSelectionWinsOverTheStoredOne) {

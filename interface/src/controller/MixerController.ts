@@ -115,7 +115,11 @@ export class MixerController {
     this.tray = new TrayLink(
       this.host,
       this.mix,
-      { load: (presetId) => this.loadPreset(presetId), mixPresetId: () => this.presetList.mixPresetId() },
+      {
+        load: (presetId) => this.loadPreset(presetId),
+        mixPresetId: () => this.presetList.mixPresetId(),
+        sendList: () => this.presetList.sendMark(),
+      },
       this.cleanups,
     );
     this.cleared = new UndoWindow(clock, () => this.changed());
@@ -166,7 +170,7 @@ export class MixerController {
         playing: this.mix.playing,
         globalVolume: this.mix.globalVolume,
         presets: this.presetList.presets,
-        selectedPresetId: this.presetList.selectedId,
+        selectedPresetId: this.presetList.mixPresetId(),
         deletedPresets: this.presetList.deleted.items,
         clearedTracks: this.cleared.items[0]?.tracks ?? null,
         sleepRemainingMs: this.sleepTimer.remainingMs,

@@ -26,7 +26,10 @@ export interface PresetMix {
  */
 export class PresetList {
   presets: Preset[] = [];
-  /** The preset loaded last, from the window or the tray; the tray marks the same one. */
+  /**
+   * The preset loaded last, from the window or the tray. The window and the tray mark it
+   * only while the mix is still that preset (`mixPresetId`), as the media title says.
+   */
   selectedId: string | null = null;
   readonly deleted: UndoWindow<DeletedPreset>;
   /** Set once the stored list is in; the list is not sent on its schedule before. */
@@ -107,7 +110,7 @@ export class PresetList {
       await this.mix.replaceMix(tracks);
     } finally {
       // The tray marks the same preset as the window, even when its sounds failed to load.
-      this.emit(this.presets, presetId);
+      this.emit(this.presets);
     }
   }
 
@@ -123,6 +126,11 @@ export class PresetList {
     return tracks.length === wanted.size && tracks.every((track) => wanted.get(track.soundId) === clampVolume(track.volume))
       ? preset.id
       : null;
+  }
+
+  /** Sends the stored list again for its mark, once it is in; the tray's mark follows the mix. */
+  sendMark(): void {
+    if (this.loaded) this.emit(this.presets);
   }
 
   /** Takes the preset out of the list; `undoDelete` puts it back within `UNDO_MS`. */
@@ -147,12 +155,15 @@ export class PresetList {
     this.emit(this.presets);
   }
 
-  /** Sends the preset list to the host's tray, optionally marking the preset just loaded. */
-  emit(presets: readonly Preset[], selectedId?: string | null): void {
+  /**
+   * Sends the preset list to the host's tray, marking `selectedId` (by default the preset
+   * the mix still is; null marks none).
+   */
+  emit(presets: readonly Preset[], selectedId: string | null = this.mixPresetId()): void {
     if (!this.host.isDesktopHost() || this.disposed) return;
     const payload: UiPresetsPayload = {
       presets: presets.map((preset) => ({ id: preset.id, name: preset.name })),
-      selectedId: selectedId ?? null,
+      selectedId,
     };
     this.host.emit(UI_PRESETS, payload).catch(ignore);
   }

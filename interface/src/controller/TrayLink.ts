@@ -24,6 +24,8 @@ export interface TrayPresets {
   load(presetId: string): Promise<void>;
   /** The preset the mix still is, or null. */
   mixPresetId(): string | null;
+  /** Sends the preset list again, marking the preset the mix still is. */
+  sendList(): void;
 }
 
 /**
@@ -71,8 +73,11 @@ export class TrayLink {
     }
     const mixPreset = this.presets.mixPresetId();
     if (this.sentMixPreset !== mixPreset) {
+      const first = this.sentMixPreset === undefined;
       this.sentMixPreset = mixPreset;
       this.host.emit(UI_MIX_PRESET, mixPreset).catch(ignore);
+      // The tray's mark follows the same rule as the media title.
+      if (!first) this.presets.sendList();
     }
   }
 

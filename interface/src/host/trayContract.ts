@@ -6,7 +6,7 @@ export interface PresetItem {
   name: string;
 }
 
-/** Payload of "ui://presets": the whole list and, optionally, the preset just loaded. */
+/** Payload of "ui://presets": the whole list and the preset the mix still is, or null (no mark). */
 export interface UiPresetsPayload {
   presets: PresetItem[];
   selectedId: string | null;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultPresetName, UNDO_MS } from '../../src/controller';
-import { TRAY_LOAD_PRESET, UI_PRESETS } from '../../src/host/trayContract';
+import { TRAY_LOAD_PRESET, UI_MIX_PRESET, UI_PRESETS } from '../../src/host/trayContract';
 import { settle, soundIds, startController, type Harness } from './support/harness';
 
 beforeEach(() => {
@@ -91,12 +91,14 @@ describe('loading', () => {
     expect(presets[1].updatedAt).toBeGreaterThan(b.updatedAt);
     expect(stored(h).presets.map((p) => p.name)).toEqual(['B', 'A']);
     const sends = presetSends(h, start).map((s) => [s.at - start, (s.payload as { selectedId: string | null }).selectedId]);
+    // Every list marks the preset the mix now is, the one sent as the mark changed too.
     expect(sends).toEqual([
-      [0, null],
       [0, a.id],
-      [300, null],
-      [800, null],
-      [1800, null],
+      [0, a.id],
+      [0, a.id],
+      [300, a.id],
+      [800, a.id],
+      [1800, a.id],
     ]);
   });
 
@@ -237,6 +239,26 @@ describe('the preset loaded last', () => {
     expect(h.controller.getState().selectedPresetId).toBe(b.id);
     h.controller.savePreset('C');
     expect(h.controller.getState().selectedPresetId).toBe(b.id);
+  });
+
+  it('loses its mark in the window and the tray once the mix is no longer it, as the media title does', async () => {
+    const h = await withMix('noise_white');
+    h.controller.savePreset('A');
+    const [a] = h.controller.getState().presets;
+    const lastMark = () => (h.host.sentOf(UI_PRESETS).at(-1)!.payload as { selectedId: string | null }).selectedId;
+    const lastMixPreset = () => h.host.sentOf(UI_MIX_PRESET).at(-1)!.payload;
+    for (const change of [
+      () => h.controller.addSound('tone_432'),
+      () => h.controller.clearMix(),
+      () => h.controller.updateVolume(h.controller.getState().tracks[0].trackId, 0.2),
+    ]) {
+      await h.controller.loadPreset(a.id);
+      await vi.advanceTimersByTimeAsync(100);
+      expect([h.controller.getState().selectedPresetId, lastMark(), lastMixPreset()]).toEqual([a.id, a.id, a.id]);
+      await change();
+      await vi.advanceTimersByTimeAsync(100);
+      expect([h.controller.getState().selectedPresetId, lastMark(), lastMixPreset()]).toEqual([null, null, null]);
+    }
   });
 });
 

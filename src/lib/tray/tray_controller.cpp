@@ -214,16 +214,13 @@ void Tray::rebuild_tray_menu(const std::string& payload_json) {
   {
     std::lock_guard lock(presets_.lock);
     presets_.presets = payload->presets;
-    if (payload->selected_id) presets_.selected_id = payload->selected_id;
+    // The interface marks the preset the mix still is, or none once the mix has changed.
+    presets_.selected_id = payload->selected_id;
   }
   TrayHandles* tray = handles();
   if (!tray) return;
 
-  std::optional<std::string> selection = payload->selected_id;
-  if (!selection) {
-    std::lock_guard lock(presets_.lock);
-    selection = presets_.selected_id;
-  }
+  const std::optional<std::string> selection = payload->selected_id;
 
   // The interface sends each list a few times over; one as long as the shown list only
   // renames and marks the shown items. A new menu gives every item a new id on the desktop,

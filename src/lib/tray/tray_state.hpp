@@ -29,7 +29,7 @@ struct TrayAudioState {
 struct PresetMenuState {
   std::mutex lock;
   std::vector<PresetItem> presets;          // in the interface's order; index = menu position
-  std::optional<std::string> selected_id;  // set by a choice or a report; never cleared
+  std::optional<std::string> selected_id;  // set by a choice, then as each reported list says
 };
 
 /// The item currently shown at one place of the menu. Rebuilding the menu puts the new
