@@ -3,6 +3,7 @@ from facts import Fact
 from measure import envelope, onsets
 
 import numpy as np
+from scipy import ndimage
 
 
 def drops_per_second(x, rate):
@@ -10,15 +11,37 @@ def drops_per_second(x, rate):
     return onsets(x, rate, 1000, 10000).size / (x.shape[1] / rate)
 
 
-def drop_peaks_db(x, rate):
-    """How far the loudest moments of the 1–10 kHz level (5 ms steps, 99th percentile)
-    stand above its median: single drops stand out of the bed."""
-    env, _ = envelope(x, rate, 1000, 10000)
-    db = 20 * np.log10(np.maximum(env, 1e-9))
+def impact_contrast_db(x, rate):
+    """How far single impacts stand out of the rain around them: the 99th percentile of
+    the 1–10 kHz level in 5 ms steps over its median, each step taken against the level
+    of the second around it (so slow swells do not count)."""
+    env, steps = envelope(x, rate, 1000, 10000)
+    local = ndimage.uniform_filter1d(env, int(steps), mode="wrap")
+    db = 20 * np.log10(np.maximum(env, 1e-9) / np.maximum(local, 1e-9))
     return float(np.percentile(db, 99) - np.median(db))
+
+
+def high_slope_db_per_octave(x, rate):
+    """The spectrum's slope from 4–5 kHz to 12–15 kHz (0 for white noise)."""
+    spectrum = np.abs(np.fft.rfft(x.mean(axis=0))) ** 2
+    freqs = np.fft.rfftfreq(x.shape[1], 1 / rate)
+    low = spectrum[(freqs >= 4000) & (freqs < 5000)].mean()
+    high = spectrum[(freqs >= 12000) & (freqs < 15000)].mean()
+    return float(10 * np.log10(high / low) / np.log2(13500 / 4500))
+
+
+def swing_db(x, rate):
+    """How far the level swings over the loop: the 90th against the 10th percentile of
+    the one-second level."""
+    env, _ = envelope(x, rate, step_s=1.0)
+    db = 20 * np.log10(env)
+    return float(np.percentile(db, 90) - np.percentile(db, 10))
 
 
 FACTS = [
     Fact("rain/light-rain", "distinct drops per second", drops_per_second, 3.0, 30.0),
-    Fact("rain/light-rain", "drops stand out of the bed (dB)", drop_peaks_db, 8.0, 30.0),
+    Fact("rain/light-rain", "single drops stand out of the bed (dB)", impact_contrast_db, 9.0, 30.0),
+    Fact("rain/heavy-rain", "nearly white from 4 to 15 kHz (dB per octave)", high_slope_db_per_octave, -2.0, 1.5),
+    Fact("rain/heavy-rain", "dense: single splashes hardly stand out (dB)", impact_contrast_db, 2.0, 8.0),
+    Fact("rain/heavy-rain", "gusts swing the level (dB)", swing_db, 3.0, 12.0),
 ]

@@ -48,3 +48,14 @@ def test_modal_strikes_ring_at_the_modes_with_each_strike_its_weights():
     assert peaks.tolist() == [1000.0, 3000.0]
     energy = np.sum(strikes ** 2, axis=-1)
     assert energy[1] == pytest.approx(4 * energy[0], rel=0.01)
+
+
+def test_pulses_rise_fall_and_ring_on_across_the_seam():
+    rate, decay = 48000, 0.003
+    level = scatter.pulses(rate, rate, np.array([1000, rate - 48]), np.array([1.0, 0.5]), decay)
+    first = level[1000:1000 + 480]
+    assert first.max() == pytest.approx(1.0, abs=0.01) and np.argmax(first) < 0.001 * rate
+    # From 5 to 10 ms on, the pulse falls by e^(−5/3), as its time constant says.
+    assert first[479] / first[239] == pytest.approx(np.exp(-240 / rate / decay), rel=0.01)
+    # The one laid 1 ms before the end goes on at the start: no drop across the seam.
+    assert level[0] == pytest.approx(level[-1], rel=0.05) and level[0] > 0.4

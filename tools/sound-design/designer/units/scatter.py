@@ -4,6 +4,7 @@ end. Thousands of impacts a second cost a few matrix operations instead of a Pyt
 each.
 """
 import numpy as np
+from scipy import signal
 
 # Rows are laid in chunks of about this many samples, to keep the index arrays small.
 _CHUNK = 1 << 22
@@ -62,3 +63,23 @@ def modal(weights: np.ndarray, freqs_hz: np.ndarray, decays_s: np.ndarray, width
     freqs = np.asarray(freqs_hz, dtype=float)[:, None]
     rings = np.exp(-6.91 * t / np.asarray(decays_s, dtype=float)[:, None]) * np.sin(2 * np.pi * freqs * t)
     return weights @ rings
+
+
+def pulses(length: int, rate: int, starts: np.ndarray, amplitudes: np.ndarray, decay_s: float,
+           attack_s: float = 2e-4) -> np.ndarray:
+    """The level of a dense stream of impacts: at each start a pulse of its amplitude that
+    rises over `attack_s` and falls with time constant `decay_s`, all summed, round the
+    loop's circle (two one-pole filters over the laid impulses). Multiplying fresh noise
+    by it gives every impact its own grain at the cost of one filter pass, for thousands
+    of impacts a second where a row each would not fit."""
+    impulses = np.bincount(np.asarray(starts, dtype=np.int64) % length, amplitudes, minlength=length)
+    slow, fast = np.exp(-1 / (decay_s * rate)), np.exp(-1 / (attack_s * rate))
+    # Each pulse is e^(−t/decay) − e^(−t/attack), scaled so that its peak is 1.
+    top = np.log(decay_s / attack_s) * attack_s * decay_s / (decay_s - attack_s)
+    peak = np.exp(-top / decay_s) - np.exp(-top / attack_s)
+    b = np.array([0.0, slow - fast]) / peak
+    a = np.array([1.0, -(slow + fast), slow * fast])
+    # Twice round the circle, the second kept: a tail that crosses the end rings on.
+    warm = min(length, int(12 * decay_s * rate) + 1)
+    padded = np.concatenate([impulses[-warm:], impulses])
+    return signal.lfilter(b, a, padded)[warm:]
