@@ -41,7 +41,7 @@ def crown(loop, rng, speed, broadleaf):
     rate = LEAF_CONTACTS_PER_S * speed ** 2.5 * tossing * flutter
     if broadleaf:
         kernels = [shot.tick(rng, loop.rate, rng.uniform(0.002, 0.008), rng.uniform(700, 1800),
-                             rng.uniform(5000, 11000)) for _ in range(12)]
+                             rng.uniform(5000, 11000)) for _ in range(8)]
         return shot.ring(loop, rng, shot.impulses(loop, rng, rate, tail=1.8), kernels) * speed
     hush = noise.band(loop, rng, 900, 7000, slope_db_per_octave=-2)
     return hush * np.sqrt(rate / LEAF_CONTACTS_PER_S) * speed
