@@ -8,6 +8,7 @@ from measure import band_energy, centroid_hz, onsets
 CAR = "rain/rain-on-car-roof"
 UMBRELLA = "rain/rain-on-umbrella"
 TENT = "rain/rain-on-tent"
+LEAVES = "rain/rain-on-leaves"
 
 
 def taps_per_second(low_hz, high_hz, rise_db=6.0):
@@ -47,4 +48,13 @@ FACTS = [
     Fact(TENT, "energy above 2 kHz", energy(2000, 20000), 0.0, 0.05),
     # The fly is on every side of the head: the ears hear different drops.
     Fact(TENT, "correlation of the two sides", side_correlation, -0.2, 0.5),
+    # Leaves are light plates on stalks that give: soft splats in the band of their
+    # size (about 0.7–3.5 kHz), no thump beneath.
+    Fact(LEAVES, "energy in the leaves' splats, 500–4000 Hz", energy(500, 4000), 0.6, 0.95),
+    Fact(LEAVES, "energy below 250 Hz", energy(20, 250), 0.0, 0.05),
+    # The near leaves, one drop of 2.5 mm or more on each square metre every tenth of
+    # a second, and the canopy's drips: splats heard one by one.
+    Fact(LEAVES, "distinct splats per second, 1–6 kHz", taps_per_second(1000, 6000), 3.0, 20.0),
+    # Foliage on every side and a reverberant forest: a diffuse field.
+    Fact(LEAVES, "correlation of the two sides", side_correlation, -0.2, 0.6),
 ]
