@@ -18,7 +18,7 @@ SEED = 21
 RAIN_MM_H = 5.0            # a steady moderate rain
 PANEL = dict(width_m=1.15, length_m=0.55, thickness_m=0.75e-3, radius_m=2.6)
 LOSS = 0.05                # a roof with its damping pads and lining
-TAP_GAIN = 8.0             # the taps against the drum, as heard under the lining
+TAP_GAIN = 1.0             # the taps against the drum, as heard under the lining
 EARS = [(0.42, 0.55), (0.62, 0.55)]   # the driver's ears under the middle panel
 
 
@@ -41,11 +41,15 @@ def drumming(loop, rng, times, blows, panel, pickup_gain):
     return panels.struck(loop, times, blows, excitation, freqs, 2.2 / (LOSS * freqs), pickups), x
 
 
-def tap(rng, rate):
-    """The bending-wave burst above the modes: dense, bright at first, gone in ~20 ms."""
-    t = np.arange(int(0.03 * rate)) / rate
-    burst = rng.standard_normal(t.size) * np.exp(-t / 0.006)
-    return burst - np.convolve(burst, np.ones(60) / 60, mode="same")  # none below ~350 Hz: the modes have it
+def tap(rng, rate, low_hz=350, high_hz=5000, loss=LOSS, modes=90):
+    """A panel above its lowest modes, where they crowd evenly in frequency (a plate's
+    modal density is flat): a random set of them in a band, each decaying in 2.2/(η·f),
+    so a blow taps bright and leaves a short ring in the mids."""
+    t = np.arange(int(0.15 * rate)) / rate
+    freqs = rng.uniform(low_hz, high_hz, modes)
+    decays = 2.2 / (loss * freqs)
+    ring = rng.standard_normal(modes)[:, None] * np.exp(-6.91 * t / decays[:, None])
+    return np.sum(ring * np.sin(2 * np.pi * freqs[:, None] * t + rng.uniform(0, 2 * np.pi, modes)[:, None]), axis=0)
 
 
 def render(loop, rng):
