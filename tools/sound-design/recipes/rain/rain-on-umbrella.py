@@ -20,7 +20,7 @@ QUALITY = 4
 RAIN_MM_H = 4.0
 CANOPY_RADIUS_M = 0.5
 RIBS = 8
-TICK_GAIN, BODY_GAIN = 1.0, 0.05   # the fabric's snap over its membrane modes
+TICK_GAIN, BODY_GAIN = 1.0, 0.03   # the fabric's snap over its membrane modes
 DRIP_GAIN = 0.5
 AROUND_GAIN = 0.05                 # the rain on the street around
 FABRIC = dict(tension_n_m=300.0, mass_kg_m2=0.07, loss=0.12)   # taut polyester, air-loaded
@@ -57,8 +57,8 @@ def rim_drip(rng, rate):
     t = np.arange(int(0.04 * rate)) / rate
     splat = rng.standard_normal(t.size) * np.exp(-t / rng.uniform(0.003, 0.008))
     splat = signal.sosfilt(signal.butter(2, [600, 7000], "bandpass", fs=rate, output="sos"), splat)
-    if rng.uniform() < 0.45:
-        plonk = bubbles.bubble(rng.uniform(1.5e-3, 4e-3), rate, rise=rng.uniform(0.05, 0.2), amplitude=2.5)
+    if rng.uniform() < 0.25:
+        plonk = bubbles.bubble(rng.uniform(1.5e-3, 4e-3), rate, rise=rng.uniform(0.05, 0.2), amplitude=1.5)
         splat = np.concatenate([splat, np.zeros(max(0, plonk.size - splat.size))])
         splat[: plonk.size] += plonk
     return splat * rng.lognormal(0, 0.4)
@@ -73,7 +73,7 @@ def render(loop, rng):
         times, sizes = drop_impacts.landings(loop, rng, rain, panel_area)
         blows = drop_impacts.momentum(sizes) / drop_impacts.momentum(2.0)
         # Near the rib or out in the panel's middle the fabric snaps at another pitch.
-        centre = rng.uniform(2300, 3600)
+        centre = rng.uniform(2500, 4000)
         near_rib = rng.uniform(0, 1, times.size) < 0.4
         for part, pitch in [(near_rib, 1.25), (~near_rib, 1.0)]:
             snaps = drop_impacts.heard(loop, times[part], blows[part], tick(rng, loop.rate, centre * pitch))
