@@ -2,6 +2,7 @@ import type { SoundDefinition } from '../catalogue';
 import { handOverAudioBuffers, releaseAudioBuffers, releaseHandedOverAudioBuffers } from './bufferCache';
 import { clampVolume } from './clampVolume';
 import { buildSourceGraph } from './sourceGraph';
+import type { StreamedLoop } from './streamedLoop';
 import { newTrackId } from './trackId';
 import { TrackVariation, type VariationPosition } from './trackVariation';
 import type { VariationMode } from './variationPlan';
@@ -31,7 +32,16 @@ export interface TrackGraph {
   variation: TrackVariation;
   sources: AudioScheduledSourceNode[];
   nodes: AudioNode[];
+  /** Long recordings decoded as they play. */
+  loops: StreamedLoop[];
 }
+
+/**
+ * The rate the engine's context runs at: the sound library's, so that its recordings
+ * play, and are decoded a segment at a time, without resampling (the system resamples
+ * the mix once on its way to a device of another rate).
+ */
+export const ENGINE_SAMPLE_RATE = 48_000;
 
 /** A context the engine can drive: a real one, or an offline one in tests. */
 export type EngineContext = AudioContext | OfflineAudioContext;
@@ -84,7 +94,7 @@ export class AudioEngine {
       const soundById = new Map(sounds.map((sound) => [sound.id, sound]));
       this.findSound = (soundId) => soundById.get(soundId);
     }
-    this.createContext = options.createContext ?? (() => new AudioContext({ latencyHint: 'interactive' }));
+    this.createContext = options.createContext ?? (() => new AudioContext({ latencyHint: 'interactive', sampleRate: ENGINE_SAMPLE_RATE }));
     this.variationTimescale = options.variationTimescale ?? 1;
   }
 
@@ -155,6 +165,7 @@ export class AudioEngine {
       // start on the closed context, which would hold a started source's decoded sound
       // for as long as the page lives (WebKitGTK), nor go on holding what it decoded.
       for (const node of [gain, graph.output, ...graph.nodes]) quietly(() => node.disconnect());
+      for (const loop of graph.loops) loop.stop();
       releaseAudioBuffers(context);
       return track;
     }
@@ -162,6 +173,7 @@ export class AudioEngine {
     variation.node.connect(gain);
     graph.output.connect(variation.node);
     for (const source of graph.sources) source.start();
+    for (const loop of graph.loops) loop.start();
     // The level moves from the moment the sound starts: a track another engine played
     // goes on from where it stood.
     const carried = this.carried.get(trackId);
@@ -173,7 +185,7 @@ export class AudioEngine {
     // Another add under the same id may have finished while this one loaded; the later
     // one wins, and the earlier graph is torn down instead of sounding on unreachable.
     const raced = this.tearDown(trackId);
-    this.trackNodes.set(trackId, { gain, variation, sources: graph.sources, nodes: graph.nodes });
+    this.trackNodes.set(trackId, { gain, variation, sources: graph.sources, nodes: graph.nodes, loops: graph.loops });
     if (replaced || raced) this.releaseUnusedBuffers();
     return track;
   }
@@ -193,6 +205,7 @@ export class AudioEngine {
       // lives in some engines (WebKitGTK): let go of it here, not at the context's end.
       if ('buffer' in source) quietly(() => ((source as AudioBufferSourceNode).buffer = null));
     }
+    for (const loop of track.loops) loop.stop();
     for (const node of track.nodes) quietly(() => node.disconnect());
     track.variation.stop();
     quietly(() => track.variation.node.disconnect());

@@ -49,6 +49,32 @@ function keepBytesAWhile(url: string, bytes: Promise<ArrayBuffer>): void {
   );
 }
 
+/** Whether a decoding of the sound at `url` for this context's rate is held or under way. */
+export function isDecoded(context: BaseAudioContext, url: string): boolean {
+  return decodes.has(`${context.sampleRate} ${url}`);
+}
+
+/**
+ * The compressed bytes of the sound at `url`, fetched once for every use within a few
+ * seconds of each other (the caller must not detach them).
+ */
+export async function loadSoundBytes(url: string): Promise<ArrayBuffer> {
+  let bytes = byteCache.get(url);
+  if (!bytes) {
+    bytes = fetchBytes(url);
+    byteCache.set(url, bytes);
+  }
+  const fetched = bytes;
+  try {
+    const answer = await fetched;
+    keepBytesAWhile(url, fetched);
+    return answer;
+  } catch (error) {
+    if (byteCache.get(url) === fetched) byteCache.delete(url);
+    throw error;
+  }
+}
+
 /** The decoded buffer of the sound at `url`, for this context; it now holds it. */
 export function loadAudioBuffer(context: BaseAudioContext, url: string): Promise<AudioBuffer> {
   // Decoding resamples to the context's rate: contexts of another rate decode their own.

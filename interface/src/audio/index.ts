@@ -6,7 +6,10 @@ export {
   type AudioEngineOptions,
   type EngineContext,
   type VariationPositions,
+  ENGINE_SAMPLE_RATE,
 } from './AudioEngine';
+export { StreamedLoop, STREAMED_ABOVE_SECONDS, SEGMENT_SECONDS } from './streamedLoop';
+export { mp3Layout, type Mp3Layout } from './mp3Frames';
 export { VARIATION_MODES, readVariationMode, LevelPlan, segmentGain, type VariationMode, type LevelSegment } from './variationPlan';
 export { LevelAutomation, type AutomationSpacing } from './levelAutomation';
 export { TrackVariation, type VariationPosition } from './trackVariation';
