@@ -1,0 +1,48 @@
+"""Facts of the footsteps' recordings: a walking pace with pauses now and then, and each
+surface's energy where its grains lie."""
+import numpy as np
+from scipy import signal
+
+from facts import Fact
+from measure import band_energy, envelope
+
+# A walker standing still: any gap between steps longer than this.
+PAUSE_S = 1.2
+
+
+def step_times(x, rate):
+    """Times (s) of the steps: peaks of the smoothed level (in dB, 10 ms steps) standing
+    6 dB above their surroundings, at least 0.3 s apart (faster than any walk)."""
+    env, env_rate = envelope(x, rate, step_s=0.01)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    window = np.hanning(9)
+    db = np.convolve(db, window / window.sum(), mode="same")
+    peaks, _ = signal.find_peaks(db, distance=int(0.3 * env_rate), prominence=6.0)
+    return peaks / env_rate
+
+
+def steps_per_second(x, rate):
+    """The walking pace: the median interval between steps, pauses left out."""
+    gaps = np.diff(step_times(x, rate))
+    return float(1 / np.median(gaps[gaps < PAUSE_S]))
+
+
+def pauses_per_minute(x, rate):
+    gaps = np.diff(step_times(x, rate))
+    return float(np.sum(gaps >= PAUSE_S) / (x.shape[-1] / rate / 60))
+
+
+def walk(recipe):
+    """The gait's facts, the same on every surface (Turchet et al.: 1.6–2 steps a second;
+    a stroll stops now and then, but not every few steps)."""
+    return [
+        Fact(recipe, "steps per second while walking", steps_per_second, 1.5, 2.1),
+        Fact(recipe, "pauses a minute", pauses_per_minute, 1.0, 8.0),
+    ]
+
+
+FACTS = [
+    *walk("nature/walk-on-gravel"),
+    Fact("nature/walk-on-gravel", "energy in 1–10 kHz (stones knocking)", lambda x, r: band_energy(x, r, 1000, 10000),
+         0.6, 0.95),
+]
