@@ -24,6 +24,7 @@ FLY = dict(tension_n_m=120.0, mass_kg_m2=0.09, loss=0.2)   # slack, heavy, soft
 PANELS = [(2.2, 1.5, -0.9, 1.0), (2.2, 1.5, 0.9, 1.0), (1.3, 1.1, -0.2, 0.6), (1.3, 1.1, 0.3, 0.6)]
 BRANCH_DRIPS_PER_S = 0.35
 THUMP_GAIN, PAT_GAIN, OUTSIDE_GAIN = 0.012, 7.0, 0.1
+SPRAY = 0.15
 
 
 def rain_rate(loop, rng):
@@ -49,7 +50,10 @@ def pat(rng, rate, centre_hz):
     t = np.arange(int(0.03 * rate)) / rate
     contact = 1 - np.exp(-t / 0.0008)
     body = rng.standard_normal(t.size) * np.exp(-t / 0.007) * contact
-    return signal.sosfilt(signal.butter(2, [centre_hz / 1.4, centre_hz * 1.3], "bandpass", fs=rate, output="sos"), body)
+    body = signal.sosfilt(signal.butter(2, [centre_hz / 1.4, centre_hz * 1.3], "bandpass", fs=rate, output="sos"), body)
+    # The drop's own spray on the cloth, faint through it.
+    spray = rng.standard_normal(t.size) * np.exp(-t / 0.001) * contact
+    return body + SPRAY * signal.sosfilt(signal.butter(2, [2500, 7000], "bandpass", fs=rate, output="sos"), spray)
 
 
 def branch_drips(loop, rng, rain):
@@ -79,10 +83,12 @@ def render(loop, rng):
         # its far corner a metre and a half.
         away = np.hypot(np.hypot((x - 0.5) * width, (y - 0.2) * length), 0.25)
         heard = blows * 0.25 / away
-        # Pats from two parts of each panel, each its own: near a seam the cloth is tauter.
+        # Pats from two parts of each panel, each its own: near a seam the cloth is
+        # tauter, and no two panels are pitched alike.
         seam = rng.uniform(0, 1, times.size) < 0.3
-        for part, pitch in [(seam, 1.4), (~seam, 1.0)]:
-            sound = drop_impacts.heard(loop, times[part], heard[part], pat(rng, loop.rate, 650 * pitch))
+        pitch = 650 * rng.uniform(0.8, 1.25)
+        for part, tauter in [(seam, 1.4), (~seam, 1.0)]:
+            sound = drop_impacts.heard(loop, times[part], heard[part], pat(rng, loop.rate, pitch * tauter))
             pats += space.pan(sound, side)
     fly = THUMP_GAIN * panels.to_loop_rate(loop, thumps, rate=2000) + PAT_GAIN * space.widen(loop, rng, pats, 0.5)
     outside = noise.band(loop, rng, 200, 3000, channels=2, slope_db_per_octave=-3)
