@@ -45,4 +45,7 @@ FACTS = [
     *walk("nature/walk-on-gravel"),
     Fact("nature/walk-on-gravel", "energy in 1–10 kHz (stones knocking)", lambda x, r: band_energy(x, r, 1000, 10000),
          0.6, 0.95),
+    *walk("nature/walk-on-leaves"),
+    Fact("nature/walk-on-leaves", "energy above 3 kHz (leaves cracking, sliding)",
+         lambda x, r: band_energy(x, r, 3000, 24000), 0.45, 0.9),
 ]
