@@ -26,6 +26,14 @@ const shownWindow = async () => (await probe('window', WINDOW_CLASS)).visible;
 const hiddenWindow = async () => !(await probe('window', WINDOW_CLASS)).visible;
 const isPlayEvent = (value) => (m) => m.kind === 'event' && m.event === 'tray://set_playing' && m.payload === value;
 
+// Whether the stand-in tray still shows an icon of the program.
+async function trayShowsIcon() {
+  const asked = tray.events.length;
+  tray.child.stdin.write('shown\n');
+  const answer = await waitFor(() => tray.events.slice(asked).find((e) => 'shown' in e), { what: 'the tray\'s answer' });
+  return answer.shown;
+}
+
 let tray;
 let program;
 let icon;
@@ -77,15 +85,18 @@ test('the play/pause media key reaches the player while the window has it', asyn
   await program.nextMessage(isPlayEvent(false), { what: 'pause from the media key' });
 });
 
-test('the tray menu answers: its last item ends the program, which writes its store', async () => {
+test('the tray menu answers: its last item ends the program, which writes its store and takes its icon away', async () => {
   program.send({ kind: 'facility', id: 1, op: 'store.load', args: { name: 'sonvale.v1.json' } });
   program.send({ kind: 'facility', id: 2, op: 'store.set', args: { name: 'sonvale.v1.json', key: 'volume', value: 0.4 } });
   await program.nextMessage((m) => m.kind === 'reply' && m.id === 2 && m.ok);
 
+  assert.equal(await trayShowsIcon(), true);
   xdotool('mousemove', '--window', String(icon), '6', '6', 'click', '3');
   await sleep(1000);
   xdotool('key', 'Up', 'Return');
   assert.equal(await program.exited, 0);
+  // The taskbar would otherwise keep a dead icon until the pointer passes over it.
+  await waitFor(async () => !(await trayShowsIcon()), { timeout: 5000, what: 'the icon going' });
   const store = join(DATA_DIR, 'sonvale.v1.json');
   assert.ok(existsSync(store), 'the store is in the roaming folder');
   assert.equal(JSON.parse(readFileSync(store, 'utf8')).volume, 0.4);

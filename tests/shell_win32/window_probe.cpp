@@ -8,11 +8,17 @@
 //   window_probe place CLASS X Y W H moves and sizes that window's frame, as a user would
 //   window_probe appcommand CLASS N  sends WM_APPCOMMAND N (APPCOMMAND_*) to that window
 //   window_probe close CLASS         asks that window to close (WM_CLOSE)
+//   window_probe endsession CLASS F  ends the session for that window as the system does:
+//                                    WM_QUERYENDSESSION, then WM_ENDSESSION if it agrees;
+//                                    F is the ENDSESSION_* flags (1 the Restart Manager's
+//                                    close, 0x80000000 a sign-out)
+//   window_probe version FILE        the file's version texts (FileDescription, ProductName)
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -114,6 +120,46 @@ int send_to(const std::wstring& type, UINT message, WPARAM wparam, LPARAM lparam
   return 0;
 }
 
+int end_session(const std::wstring& type, LPARAM flags) {
+  HWND found = FindWindowW(type.c_str(), nullptr);
+  if (!found) {
+    std::puts("{\"sent\":false}");
+    return 1;
+  }
+  const LRESULT agreed = SendMessageW(found, WM_QUERYENDSESSION, 0, flags);
+  if (agreed) SendMessageW(found, WM_ENDSESSION, TRUE, flags);
+  std::printf("{\"sent\":true,\"agreed\":%s}\n", agreed ? "true" : "false");
+  return 0;
+}
+
+// The version resource's texts in the first language it lists, as Explorer shows them.
+int version(const std::wstring& file) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+  std::string block(size, '\0');
+  struct Language {
+    WORD language, code_page;
+  }* languages = nullptr;
+  UINT length = 0;
+  if (!size || !GetFileVersionInfoW(file.c_str(), 0, size, block.data()) ||
+      !VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&languages), &length) ||
+      length < sizeof *languages) {
+    std::puts("{\"version\":false}");
+    return 1;
+  }
+  std::string out = "{\"version\":true";
+  for (const wchar_t* name : {L"FileDescription", L"ProductName"}) {
+    wchar_t path[96];
+    std::swprintf(path, 96, L"\\StringFileInfo\\%04x%04x\\%ls", languages->language, languages->code_page, name);
+    wchar_t* text = nullptr;
+    UINT characters = 0;
+    const bool found = VerQueryValueW(block.data(), path, reinterpret_cast<void**>(&text), &characters) && text;
+    out += "," + json_text(name) + ":" + (found ? json_text(text) : "null");
+  }
+  std::puts((out + "}").c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -128,9 +174,12 @@ int main() {
     return send_to(argv[2], WM_APPCOMMAND, reinterpret_cast<WPARAM>(found), MAKELPARAM(0, _wtoi(argv[3])));
   }
   if (verb == L"close" && argc == 3) return send_to(argv[2], WM_CLOSE, 0, 0);
+  if (verb == L"endsession" && argc == 4)
+    return end_session(argv[2], static_cast<LPARAM>(std::wcstoul(argv[3], nullptr, 0)));
+  if (verb == L"version" && argc == 3) return version(argv[2]);
   if (verb == L"place" && argc == 7)
     return place(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]));
   std::fputs("usage: window_probe dialog TITLE | window CLASS | appcommand CLASS N | close CLASS | "
-             "place CLASS X Y W H\n", stderr);
+             "place CLASS X Y W H | endsession CLASS FLAGS | version FILE\n", stderr);
   return 2;
 }

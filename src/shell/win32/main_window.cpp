@@ -208,6 +208,12 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         }
       }
       break;
+    case WM_QUERYENDSESSION:
+      // Nothing is lost by ending: the stores are written when the end comes.
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wparam && handlers_.on_session_end) handlers_.on_session_end((lparam & ENDSESSION_CLOSEAPP) != 0);
+      return 0;
     case WM_APPCOMMAND:
       if (handlers_.on_app_command && handlers_.on_app_command(GET_APPCOMMAND_LPARAM(lparam))) return TRUE;
       break;

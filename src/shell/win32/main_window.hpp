@@ -31,6 +31,10 @@ class MainWindow final : public Window {
     std::function<void(const WindowPlacement&)> on_placed;
     /// No such change came for half a second: the last one can be written.
     std::function<void()> on_placement_settled;
+    /// The session ends (sign-out, shutdown, restart) or the Restart Manager asks the
+    /// program to close (`close_app`): everything is to be written before this returns,
+    /// as the process may be ended at any moment after.
+    std::function<void(bool close_app)> on_session_end;
   };
 
   /// Opens (hidden) with `placement`: its position only where the title bar lands on a

@@ -125,6 +125,7 @@ class Win32Shell final : public Shell {
     placement_ = std::make_unique<WindowPlacementMemory>(stores_, setup_.main_window);
     handlers.on_placed = [this](const WindowPlacement& placement) { placement_->remember(placement); };
     handlers.on_placement_settled = [this] { placement_->save(); };
+    handlers.on_session_end = [this](bool) { end_session(); };
     window_ = std::make_unique<MainWindow>(setup_.main_window, placement_->initial(), kIconResource,
                                            std::move(handlers));
 
@@ -172,15 +173,31 @@ class Win32Shell final : public Shell {
 
   /// After the loop: closes the web view, writes the stores and gives the exit code.
   int finish() {
+    // The icon goes first: the engine may take a moment to close.
+    remove_tray_icons();
     window_alive_ = false;
     events_.set_page_sink(nullptr);
     view_.reset();
     drain_main_loop();
-    stores_.save_all([](const std::string& line) { std::fprintf(stderr, "sonvale: %s\n", line.c_str()); });
+    save_stores();
     return exit_code_;
   }
 
  private:
+  void save_stores() {
+    stores_.save_all([](const std::string& line) { std::fprintf(stderr, "sonvale: %s\n", line.c_str()); });
+  }
+
+  // The session ends, or the Restart Manager closes the program: the process may be
+  // ended as soon as this returns, so the stores (the window's placement with them) are
+  // written and the icon taken away now; then the program ends as a Quit would.
+  void end_session() {
+    remove_tray_icons();
+    save_stores();
+    exit_code_ = 0;
+    quit_main_loop();
+  }
+
   void send_to_page(std::string message) {
     post_to_main([this, message = std::move(message)] {
       if (view_) view_->deliver(message);

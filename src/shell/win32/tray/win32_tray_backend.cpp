@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "main_thread.hpp"
 #include "wide_text.hpp"
@@ -70,11 +71,16 @@ std::wstring tip_text(const TrayTooltip& tooltip) {
   return widen(tooltip.title + "\n" + tooltip.text);
 }
 
+class Win32TrayBackend;
+// The backends alive, on the event loop's thread only.
+std::vector<Win32TrayBackend*> live_backends;
+
 class Win32TrayBackend final : public TrayBackend {
  public:
-  Win32TrayBackend() : taskbar_created_(RegisterWindowMessageW(L"TaskbarCreated")) {}
+  Win32TrayBackend() : taskbar_created_(RegisterWindowMessageW(L"TaskbarCreated")) { live_backends.push_back(this); }
 
   ~Win32TrayBackend() override {
+    std::erase(live_backends, this);
     if (window_) {
       remove_icon();
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -100,11 +106,18 @@ class Win32TrayBackend final : public TrayBackend {
     post_to_main([this, tooltip = std::move(tooltip)] {
       if (tooltip == spec_.tooltip) return;
       spec_.tooltip = tooltip;
-      if (!held_) return;  // added with it once the taskbar takes the icon
+      if (!held_ || retired_) return;  // added with it once the taskbar takes the icon
       NOTIFYICONDATAW data = icon_data();
       set_tip(data);
       Shell_NotifyIconW(NIM_MODIFY, &data);
     });
+  }
+
+  /// The icon leaves the notification area and is not added again.
+  void retire() {
+    if (retired_) return;
+    retired_ = true;
+    if (window_) remove_icon();
   }
 
   void item_changed(const TrayMenuItem& item) override {
@@ -144,6 +157,7 @@ class Win32TrayBackend final : public TrayBackend {
   // Adds the icon; the taskbar may not be there yet (at log-on) or may have gone, and
   // says so with its broadcast once it is.
   void add_icon() {
+    if (retired_) return;
     NOTIFYICONDATAW data = icon_data();
     data.uFlags = NIF_MESSAGE | NIF_ICON;
     data.uCallbackMessage = kIconMessage;
@@ -232,9 +246,14 @@ class Win32TrayBackend final : public TrayBackend {
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
   bool held_ = false;
+  bool retired_ = false;
 };
 
 }  // namespace
+
+void remove_tray_icons() {
+  for (Win32TrayBackend* backend : live_backends) backend->retire();
+}
 
 std::unique_ptr<TrayBackend> make_win32_tray_backend() { return std::make_unique<Win32TrayBackend>(); }
 
