@@ -11,25 +11,31 @@ PAUSE_S = 1.2
 
 
 def step_times(x, rate):
-    """Times (s) of the steps: peaks of the smoothed level (in dB, 10 ms steps) standing
-    6 dB above their surroundings, at least 0.3 s apart (faster than any walk)."""
+    """Times (s) of the steps: humps of the level (in dB, 10 ms steps smoothed over 0.2 s)
+    standing 3 dB above their surroundings, at least 0.35 s apart (faster than any walk),
+    and within 8 dB of the typical step (a weight shifted while standing is fainter)."""
     env, env_rate = envelope(x, rate, step_s=0.01)
     db = 20 * np.log10(np.maximum(env, 1e-9))
-    window = np.hanning(9)
+    window = np.hanning(21)
     db = np.convolve(db, window / window.sum(), mode="same")
-    peaks, _ = signal.find_peaks(db, distance=int(0.3 * env_rate), prominence=6.0)
-    return peaks / env_rate
+    peaks, _ = signal.find_peaks(db, distance=int(0.35 * env_rate), prominence=3.0)
+    return peaks[db[peaks] >= np.median(db[peaks]) - 8.0] / env_rate
+
+
+def step_gaps(x, rate):
+    """The intervals between steps round the loop, the one across the seam among them."""
+    times = step_times(x, rate)
+    return np.diff(np.append(times, times[0] + x.shape[-1] / rate))
 
 
 def steps_per_second(x, rate):
     """The walking pace: the median interval between steps, pauses left out."""
-    gaps = np.diff(step_times(x, rate))
+    gaps = step_gaps(x, rate)
     return float(1 / np.median(gaps[gaps < PAUSE_S]))
 
 
 def pauses_per_minute(x, rate):
-    gaps = np.diff(step_times(x, rate))
-    return float(np.sum(gaps >= PAUSE_S) / (x.shape[-1] / rate / 60))
+    return float(np.sum(step_gaps(x, rate) >= PAUSE_S) / (x.shape[-1] / rate / 60))
 
 
 def walk(recipe):
@@ -48,4 +54,7 @@ FACTS = [
     *walk("nature/walk-on-leaves"),
     Fact("nature/walk-on-leaves", "energy above 3 kHz (leaves cracking, sliding)",
          lambda x, r: band_energy(x, r, 3000, 24000), 0.45, 0.9),
+    *walk("nature/walk-in-snow"),
+    Fact("nature/walk-in-snow", "energy below 3 kHz (the pack swallows the highs)",
+         lambda x, r: band_energy(x, r, 20, 3000), 0.8, 1.0),
 ]
