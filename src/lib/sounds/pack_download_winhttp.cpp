@@ -126,8 +126,14 @@ class Download {
   Download(const PackRequest& request, const ProgressSink& report) : request_(request), report_(report) {}
 
   PackBuffer run() {
-    session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+    // The proxy the user set for the system or the browser, found as Windows 8.1 and
+    // later find it (with failover and per-network settings). Before 8.1 that access
+    // type is refused: then the machine-wide WinHTTP setting is taken, as it was there.
+    session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                                WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session_)
+      session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session_) fail(DownloadFailure::other, "builder error", client_error_text(GetLastError()));
     // A stalled connection fails once no byte came for the stall limit.
     const int stall_ms = static_cast<int>(request_.stall_limit.count() * 1000);
