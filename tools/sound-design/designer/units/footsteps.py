@@ -145,7 +145,7 @@ def _grain_times(rng, drive: np.ndarray, count: float) -> np.ndarray:
 
 
 def _collisions(rng, population: Grains, times: np.ndarray, level: np.ndarray, rate: int, length: int) -> np.ndarray:
-    """The grains as damped sinusoids at random pitch and phase, summed into one buffer."""
+    """The grains as damped sinusoids at random pitch, summed into one buffer."""
     out = np.zeros(length)
     if times.size == 0:
         return out
@@ -155,15 +155,13 @@ def _collisions(rng, population: Grains, times: np.ndarray, level: np.ndarray, r
     strength = np.minimum(strength, 12 * np.median(strength))
     # A collision's energy, not its peak, is what its strength sets: a longer ring is quieter.
     strength *= np.sqrt(1e-3 / decay)
-    phase = rng.uniform(0, 2 * np.pi, times.size)
     # Grains of like length together, each group as long as its longest ring needs.
     order = np.argsort(decay)
     for group in np.array_split(order, max(1, order.size // 128)):
         span = int(np.ceil(5 * decay[group].max() * rate)) + 1
         t = np.arange(span) / rate
-        ring = np.exp(-t / decay[group, None]) * np.sin(2 * np.pi * hz[group, None] * t + phase[group, None])
-        # Start each grain with a two-sample ramp, so no grain is a pure step.
-        ring[:, :2] *= [[0.3, 0.8]]
+        # A mode struck by an impulse starts from rest: a sine, not a step.
+        ring = np.exp(-t / decay[group, None]) * np.sin(2 * np.pi * hz[group, None] * t)
         index = times[group, None] + np.arange(span)
         keep = index < length
         out += np.bincount(index[keep], weights=(strength[group, None] * ring)[keep], minlength=length)
