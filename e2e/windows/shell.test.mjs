@@ -9,7 +9,7 @@ import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { DATA_DIR, PROGRAM, WINDOW_CLASS, probe, runWine, sleep, startProgram, waitFor, xdotool } from './lib/wine.mjs';
+import { DATA_DIR, PROGRAM, WINDOW_CLASS, WINDOW_TITLE, probe, runWine, sleep, startProgram, waitFor, xdotool } from './lib/wine.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
@@ -49,6 +49,11 @@ before(async () => {
 after(async () => {
   if (program && program.child.exitCode === null) program.child.kill('SIGKILL');
   tray?.child.stdin.end();
+});
+
+test("the executable's version texts read as written (Explorer's and Task Manager's description)", async () => {
+  const texts = await probe('version', PROGRAM);
+  assert.deepEqual(texts, { version: true, FileDescription: WINDOW_TITLE, ProductName: 'Sonvale' });
 });
 
 test('the window opens and the page channel carries events both ways', async () => {
