@@ -18,20 +18,30 @@ DWORD main_thread_id = 0;
 HWND wake_window = nullptr;
 std::mutex queue_lock;
 std::deque<std::function<void()>> queue;
-bool wake_pending = false;  // under queue_lock
+// Whether a wake message is on its way (posted, not yet taken). Under queue_lock.
+bool wake_pending = false;
+
+void wake() { PostMessageW(wake_window, kRunTasks, 0, 0); }
 
 void run_queued() {
+  {
+    std::lock_guard guard(queue_lock);
+    wake_pending = false;  // the message that brought us here, if one did, is taken
+  }
   for (;;) {
     std::function<void()> task;
+    bool wake_again = false;
     {
       std::lock_guard guard(queue_lock);
-      if (queue.empty()) {
-        wake_pending = false;
-        return;
-      }
+      if (queue.empty()) return;
       task = std::move(queue.front());
       queue.pop_front();
+      // The task may run a loop of its own (a dialog, a menu): what waits behind it, and
+      // what is posted meanwhile, must be able to wake that loop.
+      wake_again = !queue.empty() && !wake_pending;
+      if (wake_again) wake_pending = true;
     }
+    if (wake_again) wake();
     task();
   }
 }
@@ -60,14 +70,14 @@ void init_main_thread() {
 bool on_main_thread() { return GetCurrentThreadId() == main_thread_id; }
 
 void post_to_main(std::function<void()> task) {
-  bool wake = false;
+  bool needs_wake = false;
   {
     std::lock_guard guard(queue_lock);
     queue.push_back(std::move(task));
-    wake = !wake_pending;
+    needs_wake = !wake_pending;
     wake_pending = true;
   }
-  if (wake) PostMessageW(wake_window, kRunTasks, 0, 0);
+  if (needs_wake) wake();
 }
 
 void run_on_main(std::function<void()> task) {
