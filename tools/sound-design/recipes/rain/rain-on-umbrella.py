@@ -14,12 +14,13 @@ from scipy import signal
 from designer.units import bubbles, drop_impacts, events, modulation, noise, panels, space
 
 SECONDS = 60
-SEED = 7
+SEED = 11
 QUALITY = 4
 
 RAIN_MM_H = 4.0
 CANOPY_RADIUS_M = 0.5
 RIBS = 8
+BIG_DROP_MM = 2.5          # drops this big stand out of the patter
 TICK_GAIN, BODY_GAIN = 1.0, 0.03   # the fabric's snap over its membrane modes
 DRIP_GAIN = 0.5
 AROUND_GAIN = 0.05                 # the rain on the street around
@@ -48,7 +49,7 @@ def tick(rng, rate, centre_hz):
     snap = signal.sosfilt(signal.butter(2, [centre_hz / 1.7, centre_hz * 1.5], "bandpass", fs=rate, output="sos"), snap)
     splash = rng.standard_normal(t.size) * np.exp(-t / 0.0007) * contact
     splash = signal.sosfilt(signal.butter(2, [4500, 10000], "bandpass", fs=rate, output="sos"), splash)
-    return snap + 0.25 * splash
+    return snap + 0.2 * splash
 
 
 def rim_drip(rng, rate):
@@ -75,9 +76,14 @@ def render(loop, rng):
         # Near the rib or out in the panel's middle the fabric snaps at another pitch.
         centre = rng.uniform(2500, 4000)
         near_rib = rng.uniform(0, 1, times.size) < 0.4
-        for part, pitch in [(near_rib, 1.25), (~near_rib, 1.0)]:
+        big = sizes >= BIG_DROP_MM
+        for part, pitch in [(near_rib & ~big, 1.25), (~near_rib & ~big, 1.0)]:
             snaps = drop_impacts.heard(loop, times[part], blows[part], tick(rng, loop.rate, centre * pitch))
             ticks += space.pan(snaps, 0.4 * side)
+        # The big drops are heard one by one: each snaps where it lands, its own.
+        for at, blow in zip(times[big], blows[big]):
+            snap = tick(rng, loop.rate, centre * rng.uniform(0.8, 1.2)) * blow
+            loop.add(ticks, space.pan(snap, 0.4 * side + rng.uniform(-0.1, 0.1)), float(at))
         if k % 2 == 0:   # the panels' membrane modes, two panels a pass
             freqs, m, n = membrane_modes(0.32 * rng.uniform(0.9, 1.1), 0.45 * rng.uniform(0.9, 1.1))
             x, y = rng.uniform(0, 1, times.size), rng.uniform(0, 1, times.size)
