@@ -38,10 +38,50 @@ def swing_db(x, rate):
     return float(np.percentile(db, 90) - np.percentile(db, 10))
 
 
+
+
+def strikes(x, rate, rise_db=15.0):
+    """Where strikes begin (s): the half-second level in 50–2000 Hz rising `rise_db` over
+    the quiet between them (its 10th percentile), after it had fallen back to within
+    `rise_db` / 3 of that quiet since the last one (so a rumble's later claps are not
+    counted as strikes of their own)."""
+    env, steps = envelope(x, rate, 50, 2000, step_s=0.5)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    quiet = np.percentile(db, 10)
+    # Begin the scan in the quiet, so a rumble that crosses the seam counts once.
+    first = int(np.argmin(db))
+    starts, armed = [], True
+    for i in np.roll(np.arange(db.size), -first):
+        if armed and db[i] > quiet + rise_db:
+            starts.append(i)
+            armed = False
+        elif db[i] < quiet + rise_db / 3:
+            armed = True
+    return np.sort(np.array(starts)) / steps
+
+
+def strike_peaks_hz(x, rate):
+    """Each strike's dominant frequency: the third-octave band (40 Hz–4 kHz) holding most
+    of the energy of its first ten seconds."""
+    centres = 1000 * 2 ** (np.arange(-14, 7) / 3)
+    peaks = []
+    for at in strikes(x, rate):
+        start = int(at * rate)
+        part = np.take(x.mean(axis=0), np.arange(start, start + 10 * rate), mode="wrap")
+        spectrum = np.abs(np.fft.rfft(part)) ** 2
+        freqs = np.fft.rfftfreq(part.size, 1 / rate)
+        bands = [spectrum[(freqs >= c / 2 ** (1 / 6)) & (freqs < c * 2 ** (1 / 6))].sum() for c in centres]
+        peaks.append(centres[int(np.argmax(bands))])
+    return np.array(peaks)
+
+
 FACTS = [
     Fact("rain/light-rain", "distinct drops per second", drops_per_second, 3.0, 30.0),
     Fact("rain/light-rain", "single drops stand out of the bed (dB)", impact_contrast_db, 9.0, 30.0),
     Fact("rain/heavy-rain", "nearly white from 4 to 15 kHz (dB per octave)", high_slope_db_per_octave, -2.0, 1.5),
     Fact("rain/heavy-rain", "dense: single splashes hardly stand out (dB)", impact_contrast_db, 2.0, 8.0),
     Fact("rain/heavy-rain", "gusts swing the level (dB)", swing_db, 3.0, 12.0),
+    Fact("rain/thunder", "strikes a minute (one every 15–60 s)", lambda x, r: strikes(x, r).size / (x.shape[1] / r / 60), 1.0, 4.0),
+    Fact("rain/thunder", "the brightest strike's dominant band (Hz): a near one", lambda x, r: strike_peaks_hz(x, r).max(), 300, 700),
+    Fact("rain/thunder", "the darkest strike's dominant band (Hz): a distant one", lambda x, r: strike_peaks_hz(x, r).min(), 100, 300),
 ]
