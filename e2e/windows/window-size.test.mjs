@@ -35,7 +35,11 @@ test('the window is never smaller than its minimum, and opens where and as large
     const squeezed = await probe('window', WINDOW_CLASS);
     assert.ok(squeezed.width >= MIN_WIDTH && squeezed.height >= MIN_HEIGHT, JSON.stringify(squeezed));
 
+    // Every move reaches the view (the web view places its pop-ups by it).
+    const moved = (timeout) => program.nextMessage((m) => m.standin === 'moved', { timeout, what: 'the move at the view' });
+    while (await moved(0).catch(() => false));
     await probe('place', WINDOW_CLASS, '70', '60', '900', '700');
+    await moved();
     placed = placeOf(await probe('window', WINDOW_CLASS));
     // Written once the changes have settled, half a second after the last.
     await waitFor(() => kept()?.width === placed.width, { what: 'the placement in window.json' });

@@ -162,6 +162,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_MOVE:
+      if (handlers_.on_moved) handlers_.on_moved();
       report_placement();
       break;
     case WM_GETMINMAXINFO: {

@@ -22,6 +22,8 @@ class MainWindow final : public Window {
     std::function<bool(WindowEvent)> on_event;  // true cancels a close
     /// The client area changed size, or the window was shown, hidden or minimised.
     std::function<void(RECT client, bool in_sight)> on_layout;
+    /// The window moved on the screen.
+    std::function<void()> on_moved;
     /// The window took the keyboard focus: it belongs to its content.
     std::function<void()> on_focus;
     /// A WM_APPCOMMAND command (APPCOMMAND_*); true when it was handled.

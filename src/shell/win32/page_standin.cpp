@@ -34,6 +34,7 @@ class PageStandIn final : public PageView {
   void deliver(const std::string& message_json) override { write(message_json); }
   void place(RECT, bool) override {}
   void take_focus() override {}
+  void parent_moved() override { write(R"({"standin":"moved"})"); }
 
  private:
   void write(const std::string& line) {

@@ -39,6 +39,9 @@ class PageView {
   virtual void place(RECT client, bool in_sight) = 0;
   /// Gives the page the keyboard focus.
   virtual void take_focus() = 0;
+  /// The parent window moved on the screen (its client area did not change): what the
+  /// view shows over it (pop-ups, drop-down lists) follows.
+  virtual void parent_moved() {}
 };
 
 }  // namespace sonvale::win32

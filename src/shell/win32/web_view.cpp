@@ -100,6 +100,12 @@ class WebView final : public PageView {
     if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   }
 
+  // The engine draws its pop-ups (a select's list, a tooltip) in windows of its own, placed
+  // from where it last learnt the parent was.
+  void parent_moved() override {
+    if (controller_) controller_->NotifyParentWindowPositionChanged();
+  }
+
  private:
   void start() {
     ComPtr<ICoreWebView2EnvironmentOptions> settings;

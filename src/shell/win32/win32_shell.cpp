@@ -118,6 +118,9 @@ class Win32Shell final : public Shell {
     handlers.on_layout = [this](RECT client, bool in_sight) {
       if (view_) view_->place(client, in_sight);
     };
+    handlers.on_moved = [this] {
+      if (view_) view_->parent_moved();
+    };
     handlers.on_focus = [this] {
       if (view_) view_->take_focus();
     };
