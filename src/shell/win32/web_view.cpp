@@ -37,6 +37,9 @@ constexpr const wchar_t* kBrowserArguments = L"--autoplay-policy=no-user-gesture
 
 // A browser process that ends is started again this many times, then the program stops.
 constexpr int kEngineRestarts = 3;
+// A page process that ends is replaced and the document shown again this many times in a
+// row, with no load of the document finished between them; then the program stops.
+constexpr int kPageReloads = 3;
 
 template <typename Interface>
 HRESULT query(IUnknown* from, const IID& iid, ComPtr<Interface>& to) {
@@ -223,6 +226,17 @@ class WebView final : public PageView {
         });
     webview_->add_NavigationStarting(keep_on_app.Get(), &token);
     webview_->add_FrameNavigationStarting(keep_on_app.Get(), &token);
+    webview_->add_NavigationCompleted(
+        make_owned<ICoreWebView2NavigationCompletedEventHandler>(
+            IID_ICoreWebView2NavigationCompletedEventHandler,
+            [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
+              BOOL success = FALSE;
+              if (SUCCEEDED(args->get_IsSuccess(&success)) && success && is_document_uri(source()))
+                reloads_in_a_row_ = 0;
+              return S_OK;
+            })
+            .Get(),
+        &token);
     webview_->add_NewWindowRequested(
         make_owned<ICoreWebView2NewWindowRequestedEventHandler>(
             IID_ICoreWebView2NewWindowRequestedEventHandler,
@@ -291,13 +305,17 @@ class WebView final : public PageView {
 
   void recover(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
-      // A page process that ended or hangs would leave a blank window: show the
-      // document again.
-      if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
-          kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
-        std::fprintf(stderr, "sonvale: the web process ended unexpectedly; reloading the interface\n");
-        load_document();
+      // A page process that ended leaves a blank window: show the document again. One
+      // that only hangs may recover, and a reload would lose the mix playing in it; if
+      // it ends, that comes here as an exit. A page that ends again and again before its
+      // document has loaded is given up after a few tries.
+      if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return;
+      if (++reloads_in_a_row_ > kPageReloads) {
+        fail(E_FAIL);
+        return;
       }
+      std::fprintf(stderr, "sonvale: the web process ended unexpectedly; reloading the interface\n");
+      load_document();
       return;
     }
     // The whole engine ended: start it again, a few times at most.
@@ -343,6 +361,7 @@ class WebView final : public PageView {
   bool in_sight_ = false;
   bool wants_document_ = false;
   int restarts_ = 0;
+  int reloads_in_a_row_ = 0;
 };
 
 }  // namespace
