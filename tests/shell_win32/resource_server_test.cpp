@@ -119,6 +119,11 @@ TEST_F(ResourceServerTest, ServesDataFilesWholeOrByRange) {
   EXPECT_EQ(header(*whole, "Content-Length"), "10");
   EXPECT_EQ(whole->header_block().find("\r\n") != std::string::npos, true);
 
+  // The engine reads the stream on a thread of its own, without marshalling it.
+  IUnknown* agile = nullptr;
+  EXPECT_EQ(whole->body->QueryInterface(IID_IAgileObject, reinterpret_cast<void**>(&agile)), S_OK);
+  if (agile) agile->Release();
+
   auto shipped = server.answer(file_uri(shipped_ / "nature" / "river.mp3"), "bytes=1-2");
   ASSERT_TRUE(shipped);
   EXPECT_EQ(shipped->status, 206);

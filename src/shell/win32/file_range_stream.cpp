@@ -15,7 +15,10 @@ class FileRangeStream final : public ComObject<IStream> {
   ~FileRangeStream() override { CloseHandle(file_); }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object && IsEqualIID(iid, IID_ISequentialStream)) {
+    // IAgileObject: the engine reads the stream on a thread of its own, straight, not
+    // through a proxy to the thread that made it; every call here is safe from any thread
+    // (a lock, an atomic count). The interface adds no method to IUnknown's.
+    if (object && (IsEqualIID(iid, IID_ISequentialStream) || IsEqualIID(iid, IID_IAgileObject))) {
       *object = static_cast<IStream*>(this);
       AddRef();
       return S_OK;
