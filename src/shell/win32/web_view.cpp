@@ -180,6 +180,9 @@ class WebView final : public PageView {
     settings->put_AreDevToolsEnabled(FALSE);
 #endif
     settings->put_IsStatusBarEnabled(FALSE);
+    // No browser menu on a right click: its Reload would start the page again and stop
+    // the mix. The page's text fields keep their own editing keys.
+    settings->put_AreDefaultContextMenusEnabled(FALSE);
     settings->put_IsZoomControlEnabled(FALSE);
     // No browser keys (reload, find, print): the window is the program, not a browser.
     ComPtr<ICoreWebView2Settings3> keys;
