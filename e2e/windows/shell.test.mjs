@@ -13,6 +13,7 @@ import { DATA_DIR, PROGRAM, WINDOW_CLASS, WINDOW_TITLE, probe, runWine, sleep, s
 
 const here = dirname(fileURLToPath(import.meta.url));
 const APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+const TRAY_CLASS = 'Sonvale.TrayIcon';
 
 // The stand-in XEmbed tray of the Linux tests: one JSON line per event.
 function startTray() {
@@ -68,6 +69,17 @@ test('closing hides the window while the tray holds the icon; a left click bring
   await waitFor(hiddenWindow, { what: 'the window hiding' });
   xdotool('mousemove', '--window', String(icon), '6', '6', 'click', '1');
   await waitFor(shownWindow, { what: 'the window after a left click' });
+});
+
+test('the icon answers the keyboard: selecting it brings the window back', async () => {
+  await probe('close', WINDOW_CLASS);
+  await waitFor(hiddenWindow, { what: 'the window hiding' });
+  // What the taskbar sends when the icon is chosen with Enter or Space (version 4 of its
+  // messages: the event in the low word, the icon's id in the high word).
+  const WM_APP = 0x8000;
+  const NIN_KEYSELECT = 0x401;
+  await probe('send', TRAY_CLASS, String(WM_APP + 2), '0', String(NIN_KEYSELECT | (1 << 16)));
+  await waitFor(shownWindow, { what: 'the window after a keyboard selection' });
 });
 
 test('a later start hands over and exits 0: --show-window shows the window, --play-pause plays', async () => {

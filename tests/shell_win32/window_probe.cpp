@@ -13,6 +13,7 @@
 //                                    F is the ENDSESSION_* flags (1 the Restart Manager's
 //                                    close, 0x80000000 a sign-out)
 //   window_probe version FILE        the file's version texts (FileDescription, ProductName)
+//   window_probe send CLASS M W L    sends message M with W and L to that window
 #include <windows.h>
 #include <shellapi.h>
 
@@ -177,9 +178,13 @@ int main() {
   if (verb == L"endsession" && argc == 4)
     return end_session(argv[2], static_cast<LPARAM>(std::wcstoul(argv[3], nullptr, 0)));
   if (verb == L"version" && argc == 3) return version(argv[2]);
+  if (verb == L"send" && argc == 6)
+    return send_to(argv[2], static_cast<UINT>(std::wcstoul(argv[3], nullptr, 0)),
+                   static_cast<WPARAM>(std::wcstoull(argv[4], nullptr, 0)),
+                   static_cast<LPARAM>(std::wcstoll(argv[5], nullptr, 0)));
   if (verb == L"place" && argc == 7)
     return place(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]));
   std::fputs("usage: window_probe dialog TITLE | window CLASS | appcommand CLASS N | close CLASS | "
-             "place CLASS X Y W H | endsession CLASS FLAGS | version FILE\n", stderr);
+             "place CLASS X Y W H | endsession CLASS FLAGS | version FILE | send CLASS M W L\n", stderr);
   return 2;
 }

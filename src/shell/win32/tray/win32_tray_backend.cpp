@@ -203,6 +203,11 @@ class Win32TrayBackend final : public TrayBackend {
       case WM_RBUTTONDOWN: click(MouseButton::Right, ClickPhase::Press); break;
       case WM_RBUTTONUP: click(MouseButton::Right, ClickPhase::Release); break;
       case WM_MOUSEMOVE: click(MouseButton::Other, ClickPhase::Move); break;
+      case NIN_KEYSELECT:
+        // Chosen from the keyboard (Win+B, the arrows, then Enter or Space): as a left click.
+        click(MouseButton::Left, ClickPhase::Press);
+        click(MouseButton::Left, ClickPhase::Release);
+        break;
       case WM_CONTEXTMENU: {
         // A right click brings WM_RBUTTONUP and then this (so does the keyboard): the
         // menu opens here only.
