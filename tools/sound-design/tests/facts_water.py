@@ -48,14 +48,6 @@ def level_swing_db(x, rate, step_s=1.0, low_hz=None, high_hz=None):
     return float(np.percentile(db, 90) - np.percentile(db, 10))
 
 
-def flicker(x, rate, low_hz, high_hz, step_s=0.01):
-    """How much the level in a band flickers from moment to moment: the standard
-    deviation over the mean of its level in steps of `step_s`. Steady noise in a band a
-    few kilohertz wide reads about 0.1; separate bubbles and drops read far higher."""
-    env, _ = envelope(x, rate, low_hz, high_hz, step_s)
-    return float(np.std(env) / np.mean(env))
-
-
 def crests_per_minute(x, rate, prominence_db=6.0, apart_s=4.0):
     """How many waves break a minute: peaks of the level (in quarter seconds, smoothed
     over a second) standing `prominence_db` above the troughs around them, at least
@@ -82,6 +74,65 @@ def lag_s(x, rate, leading, following, low_s=-4.0, high_s=10.0, step_s=0.1):
     return float(lags[np.argmax(correlation[lags])] / steps)
 
 
+def drip_onsets(x, rate):
+    """The starts of single drips: the level above 500 Hz leaping 12 dB over its last
+    50 ms, a fifth of a second apart at least (so a drip's echoes are not drips)."""
+    return onsets(x, rate, low_hz=500, rise_db=12.0, gap_s=0.2)
+
+
+def drips_per_minute(x, rate):
+    return drip_onsets(x, rate).size / (x.shape[-1] / rate / 60)
+
+
+def ring_after_drip_db(x, rate, after_s=0.3):
+    """How strongly a drip's own pitch still sounds `after_s` later, against that pitch
+    just before the drip (the median over drips, in dB). Dry, a drip's tone has died
+    within a tenth of a second and leaves its pitch as it found it; in a cave the walls
+    are still returning it."""
+    hop = 256
+    freqs, _, power = signal.stft(mono(x), rate, nperseg=1024, noverlap=1024 - hop)
+    power = np.abs(power) ** 2
+    band = np.flatnonzero((freqs >= 500) & (freqs < 6000))
+    frames = rate / hop
+    span = int(0.05 * frames)
+    lifts = []
+    for at in drip_onsets(x, rate):
+        i = int(at * frames)
+        before, after = i - int(0.1 * frames) - span, i + int(after_s * frames)
+        if before < 0 or after + span >= power.shape[1]:
+            continue
+        pitch = band[np.argmax(power[band, i:i + span].max(axis=1))]
+        rows = slice(pitch - 1, pitch + 2)
+        lifts.append(10 * np.log10(power[rows, after:after + span].mean() / power[rows, before:before + span].mean()))
+    return float(np.median(lifts))
+
+
+def rising_tones(x, rate, low_hz=500.0, high_hz=6000.0, later_s=0.008):
+    """Of the drips that ring with a tone, the share whose pitch climbs: the strongest
+    frequency `later_s` after the drip's loudest tonal moment (within 60 ms of its
+    onset) against that moment's, at least 4 % higher. A bubble pinched off by a drop's
+    crater rises as it nears the surface; a struck resonance or a filtered hiss keeps
+    its pitch."""
+    y = mono(x)
+    hop = 64
+    freqs, _, power = signal.stft(y, rate, nperseg=512, noverlap=512 - hop)
+    band = (freqs >= low_hz) & (freqs < high_hz)
+    power = np.abs(power[band]) ** 2
+    frames = rate / hop
+    tonal = power.max(axis=0) >= 30 * np.median(power, axis=0)
+    rising = toned = 0
+    for at in drip_onsets(x, rate):
+        start, stop = int(at * frames), int((at + 0.06) * frames)
+        window = np.flatnonzero(tonal[start:stop]) + start
+        if window.size == 0 or window.max() + later_s * frames >= power.shape[1]:
+            continue
+        peak = window[np.argmax(power[:, window].max(axis=0))]
+        after = peak + int(later_s * frames)
+        toned += 1
+        rising += freqs[band][np.argmax(power[:, after])] >= 1.04 * freqs[band][np.argmax(power[:, peak])]
+    return rising / max(toned, 1)
+
+
 FACTS = [
     # A hiss of any colour reads 0 here; bubbles forming every few tens of milliseconds ring
     # out of a fifth of the frames or more.
@@ -99,4 +150,11 @@ FACTS = [
          lambda x, r: lag_s(x, r, (None, 300), (6000, None)), 1.0, 6.0),
     Fact("nature/waves", "the level swings between breakers and the lull (dB)",
          lambda x, r: level_swing_db(x, r, step_s=0.5), 8.0, 30.0),
+    # Several places in the roof, each dripping every few seconds: a drip a second or two.
+    Fact("nature/droplets", "drips a minute", drips_per_minute, 20.0, 80.0),
+    # Most drips into a pool pinch off a bubble, whose tone climbs as it surfaces.
+    Fact("nature/droplets", "share of ringing drips whose tone rises", rising_tones, 0.5, 1.0),
+    # A cave's walls return a drip for seconds (reverberation near 3 s loses only 6 dB in
+    # 0.3 s), so its pitch still stands above what sounded there before it; dry, it reads 0.
+    Fact("nature/droplets", "a drip's pitch still rings 0.3 s on (dB over before it)", ring_after_drip_db, 4.0, 30.0),
 ]
