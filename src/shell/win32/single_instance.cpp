@@ -1,8 +1,10 @@
 #include "single_instance.hpp"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstring>
+#include <vector>
 
 #include "main_thread.hpp"
 #include "wide_text.hpp"
@@ -16,18 +18,41 @@ constexpr const char* kShowWindow = "show-window";
 constexpr const char* kPlayPause = "play-pause";
 constexpr DWORD kHandOverWaitMs = 10000;
 
-// The mutex lives in the session's own namespace: another user's session has its own.
-std::wstring mutex_name(const std::string& app_id) { return L"Local\\" + widen(app_id) + L".instance"; }
+// The user's SID as text ("S-1-5-21-..."); empty when the process cannot tell.
+std::wstring user_sid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size);
+  std::wstring text;
+  LPWSTR sid = nullptr;
+  if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+    text = sid;
+    LocalFree(sid);
+  }
+  CloseHandle(token);
+  return text;
+}
 
-HWND find_receiver(const std::string& app_id) {
-  return FindWindowExW(HWND_MESSAGE, nullptr, kClassName, widen(app_id).c_str());
+// In the session's own namespace (another session has its own), and the user's own
+// within it: a program started as another user in this session (Run as) has a lock of
+// its own.
+std::wstring mutex_name(const std::string& app_id) {
+  return L"Local\\" + widen(app_id) + L".instance." + user_sid();
 }
 
 bool lock_is_held(const std::string& app_id) {
   HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, mutex_name(app_id).c_str());
-  if (!mutex) return false;
+  // A mutex of that name that this process may not open is held all the same.
+  if (!mutex) return GetLastError() == ERROR_ACCESS_DENIED;
   CloseHandle(mutex);
   return true;
+}
+
+HWND find_receiver(const std::string& app_id) {
+  return FindWindowExW(HWND_MESSAGE, nullptr, kClassName, widen(app_id).c_str());
 }
 
 }  // namespace
@@ -43,7 +68,7 @@ std::optional<AppRequest> requested_action(const std::vector<std::wstring>& argu
 
 std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& app_id) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, mutex_name(app_id).c_str());
-  if (!mutex) return nullptr;
+  if (!mutex) return nullptr;  // also when the name is taken by one this process may not open
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
     return nullptr;

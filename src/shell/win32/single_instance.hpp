@@ -1,7 +1,7 @@
 #pragma once
-// One running program per user session: a named mutex marks the first start, and a
-// later start hands what it was asked for to the first one's hidden window
-// (WM_COPYDATA), then exits with code 0.
+// One running program per user session: a named mutex (the session's and the user's)
+// marks the first start, and a later start hands what it was asked for to the first
+// one's hidden window (WM_COPYDATA), then exits with code 0.
 #include <functional>
 #include <memory>
 #include <optional>
