@@ -158,6 +158,17 @@ int FileWriter::flush_and_close() {
 
 int replace_file(const fs::path& from, const fs::path& to) {
   // The C library's rename refuses to replace; write-through returns once the rename is on disk.
+  // An antivirus scanner, the search indexer or a backup may hold either file open for
+  // a moment, and the rename is refused meanwhile: it is tried again for about a second
+  // before the refusal counts.
+  constexpr DWORD kWaitsMs[] = {10, 20, 40, 80, 150, 250, 450};
+  for (const DWORD wait : kWaitsMs) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)
+      return static_cast<int>(error);
+    Sleep(wait);
+  }
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   return static_cast<int>(GetLastError());
 }
