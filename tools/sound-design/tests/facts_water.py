@@ -157,4 +157,10 @@ FACTS = [
     # A cave's walls return a drip for seconds (reverberation near 3 s loses only 6 dB in
     # 0.3 s), so its pitch still stands above what sounded there before it; dry, it reads 0.
     Fact("nature/droplets", "a drip's pitch still rings 0.3 s on (dB over before it)", ring_after_drip_db, 4.0, 30.0),
+    # Falling water hitting its pool by the tonne: steady within a couple of dB from second
+    # to second, however it churns.
+    Fact("nature/waterfall", "the roar holds its level (dB)", level_swing_db, 0.0, 3.0),
+    Fact("nature/waterfall", "low rumble: energy below 200 Hz", lambda x, r: band_energy(x, r, 20, 200), 0.15, 0.5),
+    # Its bubbles are too many to ring out one by one, as the stream's do.
+    Fact("nature/waterfall", "share of moments a single bubble rings out", ringing_share, 0.0, 0.05),
 ]
