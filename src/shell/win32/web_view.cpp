@@ -163,7 +163,12 @@ class WebView final : public PageView {
 
   void attach(ICoreWebView2Controller* controller) {
     controller_ = controller;
-    controller_->get_CoreWebView2(&webview_);
+    if (const HRESULT result = controller_->get_CoreWebView2(&webview_); FAILED(result) || !webview_) {
+      controller_->Close();
+      controller_.Reset();
+      fail(FAILED(result) ? result : E_NOINTERFACE);
+      return;
+    }
     configure();
     listen();
     place(bounds_, in_sight_);

@@ -142,7 +142,9 @@ class Win32Shell final : public Shell {
     };
     options.open_link = open_with_system;
     options.on_media_key = [this](int command) { return media_keys_->handle(command); };
-    options.on_failure = [this](HRESULT error) { engine_failed(error); };
+    // Reported from inside the engine's handlers: the dialog, a loop of its own, waits
+    // until they have returned.
+    options.on_failure = [this](HRESULT error) { post_to_main([this, error] { engine_failed(error); }); };
 #ifdef SONVALE_AUTOMATION
     if (page_standin()) view_ = make_page_standin(std::move(options));
 #endif
