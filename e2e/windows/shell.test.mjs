@@ -2,7 +2,7 @@
 // window, the tray icon docked in an X11 tray and its menu, the hand-over of a later
 // start, the media keys, and the data folder in the roaming folder.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -62,6 +62,24 @@ test('the window opens and the page channel carries events both ways', async () 
   program.send({ kind: 'emit', event: 'test://ping', payload: '雨声' });
   const pong = await program.nextMessage((m) => m.event === 'test://pong');
   assert.equal(pong.payload, '雨声');
+});
+
+// The colour on the screen at a point, as "#rrggbb" (the virtual display has 24 bits).
+function screenColour(x, y) {
+  const read = `
+import sys
+from Xlib import X, display
+d = display.Display()
+pixel = d.screen().root.get_image(int(sys.argv[1]), int(sys.argv[2]), 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+print("#%02x%02x%02x" % (pixel[2], pixel[1], pixel[0]))
+`;
+  return spawnSync('/usr/bin/python3', ['-c', read, String(x), String(y)], { encoding: 'utf8' }).stdout.trim();
+}
+
+test("before the page draws, the window shows the interface's dark background, not white", async () => {
+  const window = await probe('window', WINDOW_CLASS);
+  // The stand-in draws nothing: the window's own background is what shows.
+  assert.equal(screenColour(window.clientX + 20, window.clientY + 20), '#0b0e14');
 });
 
 test('closing hides the window while the tray holds the icon; a left click brings it back', async () => {

@@ -3,8 +3,8 @@
 //   window_probe dialog TITLE        waits for a dialog of that title, prints its text and
 //                                    presses its default button
 //   window_probe window CLASS        whether a top-level window of that class exists, is
-//                                    visible, is minimised; its frame's top-left corner and
-//                                    its inner size
+//                                    visible, is minimised; its frame's top-left corner, its
+//                                    inner size and the inner area's top-left corner
 //   window_probe place CLASS X Y W H moves and sizes that window's frame, as a user would
 //   window_probe appcommand CLASS N  sends WM_APPCOMMAND N (APPCOMMAND_*) to that window
 //   window_probe close CLASS         asks that window to close (WM_CLOSE)
@@ -97,9 +97,13 @@ int window(const std::wstring& type) {
     GetWindowRect(found, &frame);
     GetClientRect(found, &client);
   }
-  std::printf("{\"exists\":%s,\"visible\":%s,\"minimised\":%s,\"x\":%ld,\"y\":%ld,\"width\":%ld,\"height\":%ld}\n",
+  POINT inside{0, 0};
+  if (found) ClientToScreen(found, &inside);
+  std::printf("{\"exists\":%s,\"visible\":%s,\"minimised\":%s,\"x\":%ld,\"y\":%ld,\"width\":%ld,\"height\":%ld,"
+              "\"clientX\":%ld,\"clientY\":%ld}\n",
               found ? "true" : "false", found && IsWindowVisible(found) ? "true" : "false",
-              found && IsIconic(found) ? "true" : "false", frame.left, frame.top, client.right, client.bottom);
+              found && IsIconic(found) ? "true" : "false", frame.left, frame.top, client.right, client.bottom,
+              inside.x, inside.y);
   return 0;
 }
 

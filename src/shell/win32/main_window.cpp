@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "main_thread.hpp"
+#include "page_view.hpp"
 #include "wide_text.hpp"
 
 namespace sonvale::win32 {
@@ -60,7 +61,7 @@ void register_class(int icon_resource, WNDPROC proc) {
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                                LR_SHARED));
   type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  type.hbrBackground = CreateSolidBrush(RGB(kPageBackground[0], kPageBackground[1], kPageBackground[2]));
   type.lpszClassName = kClassName;
   RegisterClassExW(&type);
 }

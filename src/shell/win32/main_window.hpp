@@ -70,7 +70,8 @@ class MainWindow final : public Window {
 
   HWND window_ = nullptr;
   Handlers handlers_;
-  DWORD style_ = WS_OVERLAPPEDWINDOW;
+  // The view's window is a child: the frame never paints over it.
+  DWORD style_ = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   int min_width_ = 0;   // logical pixels
   int min_height_ = 0;
   WindowPlacement placement_;     // main thread only

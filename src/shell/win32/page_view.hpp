@@ -13,6 +13,11 @@
 
 namespace sonvale::win32 {
 
+/// The interface's background (its --background-color; the interface is dark in every
+/// system theme): the window and the view show it until the page draws, so nothing
+/// flashes white at start or while resizing.
+inline constexpr BYTE kPageBackground[3] = {0x0b, 0x0e, 0x14};
+
 struct PageViewOptions {
   const DocumentServer* document = nullptr;
   /// The folders whose files the page may read, asked at each request.

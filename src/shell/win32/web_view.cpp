@@ -163,6 +163,11 @@ class WebView final : public PageView {
 
   void attach(ICoreWebView2Controller* controller) {
     controller_ = controller;
+    // Until the page draws, the view shows the page's own background, not white.
+    ComPtr<ICoreWebView2Controller2> coloured;
+    if (SUCCEEDED(query(controller_.Get(), IID_ICoreWebView2Controller2, coloured)))
+      coloured->put_DefaultBackgroundColor(
+          COREWEBVIEW2_COLOR{255, kPageBackground[0], kPageBackground[1], kPageBackground[2]});
     if (const HRESULT result = controller_->get_CoreWebView2(&webview_); FAILED(result) || !webview_) {
       controller_->Close();
       controller_.Reset();
