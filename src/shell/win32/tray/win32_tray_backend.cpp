@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <windowsx.h>
 #include <shellapi.h>
+#include <shellscalingapi.h>
 
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,19 @@ HICON icon_from_rgba(const RgbaImage& image) {
   DeleteObject(colour);
   if (!icon) throw std::runtime_error("cannot make the tray image");
   return icon;
+}
+
+// The scale the notification area draws at: its monitor's now. The system's scale is the
+// one the user signed in with, which a later change of the primary monitor's scale leaves
+// behind (the taskbar then tells with TaskbarCreated, and the icon is drawn again).
+UINT taskbar_dpi() {
+  HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  HMONITOR monitor = taskbar ? MonitorFromWindow(taskbar, MONITOR_DEFAULTTOPRIMARY)
+                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  UINT x = 0;
+  UINT y = 0;
+  if (monitor && SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x > 0) return x;
+  return GetDpiForSystem();
 }
 
 // The notification area shows one text: the title, and what the program does on a line
@@ -127,7 +141,7 @@ class Win32TrayBackend final : public TrayBackend {
 
  private:
   HICON make_icon() const {
-    const int size = GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem());
+    const int size = GetSystemMetricsForDpi(SM_CXSMICON, taskbar_dpi());
     return spec_.png.empty() ? icon_from_rgba(spec_.image) : icon_from_png(spec_.png, size);
   }
 
