@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,11 @@
 #include <utility>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "already_running_dialog.hpp"
+#include "app/command_line.hpp"
 #include "app/data_dir_claim.hpp"
 #include "bridge/event_bus.hpp"
 #include "bridge/link_opener.hpp"
@@ -206,6 +210,13 @@ class GtkShell final : public Shell {
 }  // namespace
 
 int run(AppSetup setup, int argc, char** argv) {
+  // Help and version need no display and are the program's own, named "sonvale" rather
+  // than by the application id the desktop's option parser would print.
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  if (const auto answer = answer_command_line(args)) {
+    std::fputs(answer->text.c_str(), stdout);
+    return answer->exit_code;
+  }
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "sonvale: cannot open a display\n");
     return 1;
