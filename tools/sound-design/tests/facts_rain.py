@@ -75,13 +75,43 @@ def strike_peaks_hz(x, rate):
     return np.array(peaks)
 
 
+def mode_peaks_db(x, rate, low_hz=2000, high_hz=6000):
+    """How far the long-term spectrum (2 Hz bins, averaged over the loop) stands up in
+    peaks and falls in troughs between two frequencies, beside its 500 Hz trend: the
+    standard deviation in dB. A struck plate's modes stand out; splashes of noise give
+    only the scatter of the average (about half a dB)."""
+    y = x.mean(axis=0)
+    n = rate // 2
+    frames = y[: y.size // n * n].reshape(-1, n) * np.hanning(n)
+    db = 10 * np.log10(np.mean(np.abs(np.fft.rfft(frames, axis=1)) ** 2, axis=0) + 1e-20)
+    freqs = np.fft.rfftfreq(n, 1 / rate)
+    wiggle = db - ndimage.uniform_filter1d(db, int(500 / (freqs[1] - freqs[0])))
+    return float(np.std(wiggle[(freqs >= low_hz) & (freqs < high_hz)]))
+
+
+def bed_lows_over_highs_db(x, rate):
+    """The quiet between events, low against high: the 10th percentile of the 20 ms level
+    in 200–800 Hz over that in 3–8 kHz."""
+    low, _ = envelope(x, rate, 200, 800, step_s=0.02)
+    high, _ = envelope(x, rate, 3000, 8000, step_s=0.02)
+    return float(20 * np.log10(np.percentile(low, 10) / np.percentile(high, 10)))
+
+
 FACTS = [
     Fact("rain/light-rain", "distinct drops per second", drops_per_second, 3.0, 30.0),
     Fact("rain/light-rain", "single drops stand out of the bed (dB)", impact_contrast_db, 9.0, 30.0),
     Fact("rain/heavy-rain", "nearly white from 4 to 15 kHz (dB per octave)", high_slope_db_per_octave, -2.0, 1.5),
     Fact("rain/heavy-rain", "dense: single splashes hardly stand out (dB)", impact_contrast_db, 2.0, 8.0),
     Fact("rain/heavy-rain", "gusts swing the level (dB)", swing_db, 3.0, 12.0),
-    Fact("rain/thunder", "strikes a minute (one every 15–60 s)", lambda x, r: strikes(x, r).size / (x.shape[1] / r / 60), 1.0, 4.0),
-    Fact("rain/thunder", "the brightest strike's dominant band (Hz): a near one", lambda x, r: strike_peaks_hz(x, r).max(), 300, 700),
-    Fact("rain/thunder", "the darkest strike's dominant band (Hz): a distant one", lambda x, r: strike_peaks_hz(x, r).min(), 100, 300),
+    Fact("rain/thunder", "strikes a minute (one every 15–60 s)",
+         lambda x, r: strikes(x, r).size / (x.shape[1] / r / 60), 1.0, 4.0),
+    Fact("rain/thunder", "the brightest strike's dominant band (Hz): a near one",
+         lambda x, r: strike_peaks_hz(x, r).max(), 300, 700),
+    Fact("rain/thunder", "the darkest strike's dominant band (Hz): a distant one",
+         lambda x, r: strike_peaks_hz(x, r).min(), 100, 300),
+    Fact("rain/rain-on-window", "the glass rings at its modes: spectral peaks in 2–6 kHz (dB)",
+         mode_peaks_db, 1.2, 10.0),
+    Fact("rain/rain-on-window", "ticks stand far out of the muffled wash (dB)", impact_contrast_db, 15.0, 40.0),
+    Fact("rain/rain-on-window", "the rain beyond the pane comes in muffled: lows over highs (dB)",
+         bed_lows_over_highs_db, 8.0, 40.0),
 ]
