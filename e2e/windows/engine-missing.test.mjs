@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { PROGRAM, RUNTIME_ADDRESS, USER_DIR, WINDOW_TITLE, listing, probe, startProgram } from './lib/wine.mjs';
+import { PROGRAM, RUNTIME_ADDRESS, USER_DIR, WINDOW_TITLE, listing, probe, runWine, startProgram } from './lib/wine.mjs';
 
 test('without the runtime: one dialog, the address and the code, nothing written, exit code 2', async () => {
   const before = listing(USER_DIR);
@@ -22,6 +22,26 @@ test('without the runtime: one dialog, the address and the code, nothing written
     program.child.kill('SIGKILL');
   }
   assert.deepEqual(listing(USER_DIR), before, 'nothing is written below the user folder');
+});
+
+test('with a runtime too old for the loader: the dialog says it is too old and names its version', async () => {
+  // Where the runtime's installer lists a per-user runtime.
+  const key = 'HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
+  assert.equal((await runWine(['reg', 'add', key, '/v', 'pv', '/t', 'REG_SZ', '/d', '86.0.616.0', '/f'])).code, 0);
+  try {
+    const program = startProgram({ standin: false });
+    try {
+      const dialog = await probe('dialog', WINDOW_TITLE);
+      assert.match(dialog.text, /WebView2 运行时（版本 86\.0\.616\.0）太旧/);
+      assert.doesNotMatch(dialog.text, /没有安装/);
+      assert.ok(dialog.text.includes(RUNTIME_ADDRESS), dialog.text);
+      assert.equal(await program.exited, 2);
+    } finally {
+      program.child.kill('SIGKILL');
+    }
+  } finally {
+    await runWine(['reg', 'delete', key, '/f']);
+  }
 });
 
 test('without the loader beside it: the dialog asks for a new installation', async () => {

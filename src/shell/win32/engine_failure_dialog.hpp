@@ -10,8 +10,9 @@ namespace sonvale::win32 {
 /// The exit code of a start that ended at this dialog.
 inline constexpr int kEngineFailureExitCode = 2;
 
-/// The dialog's text for `error` (the loader's or the engine's result).
-std::wstring engine_failure_text(HRESULT error);
+/// The dialog's text for `error` (the loader's or the engine's result). `old_runtime` is
+/// the version of a runtime installed but too old for the loader to take, if any.
+std::wstring engine_failure_text(HRESULT error, const std::wstring& old_runtime = {});
 
 /// Shows the dialog over `owner` (none: on its own) and returns once it is closed.
 void show_engine_failure(HWND owner, HRESULT error);
