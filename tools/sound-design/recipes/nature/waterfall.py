@@ -38,9 +38,9 @@ def crackle(loop, rng, per_second, decay_s):
     for side in strikes:
         at = (events.poisson(loop, rng, per_second) * loop.rate).astype(int)
         np.add.at(side, at, np.minimum(rng.pareto(2.5, at.size), 5.0) + 0.2)
-    pulse = np.exp(-np.arange(int(6 * decay_s * loop.rate)) / (decay_s * loop.rate))
-    n = loop.length
-    envelope = np.fft.irfft(np.fft.rfft(strikes, axis=-1) * np.fft.rfft(pulse, n), n, axis=-1)
+    # Each strike falls exponentially: a one-pole filter over the train, round the circle.
+    fall = np.exp(-1 / (decay_s * loop.rate))
+    envelope = filters.circular_sos(strikes, np.array([[1.0, 0.0, 0.0, 1.0, -fall, 0.0]]), warmup=loop.rate // 10)
     return noise.band(loop, rng, 2500, 14000, channels=2, slope_db_per_octave=-2) * envelope
 
 
@@ -56,7 +56,7 @@ def splashes(loop, rng, per_second):
 
 
 def render(loop, rng):
-    steady = space.widen(loop, rng, roar(loop, rng), 0.9)
+    steady = roar(loop, rng)  # its sides independent: a source as wide as the fall
     gurgles = bubble_clouds.scatter(loop, rng, events.poisson(loop, rng, 120), 3e-3, 12e-3, rise=(0.0, 0.2),
                                     level_db=8)
     gorge = space.room_response(loop.rate, rng, 1.4, bright_rt60_s=0.6, predelay_s=0.04, early=10, early_span_s=0.2)
