@@ -37,6 +37,7 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "Sonvale developers"
 !define MUI_ICON "${ICON_FILE}"
 !define MUI_UNICON "${ICON_FILE}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\sonvale.exe"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckInstallFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -58,6 +59,21 @@ FunctionEnd
 
 Function un.onInit
   !insertmacro REFUSE_WHILE_RUNNING
+FunctionEnd
+
+; The installer runs without administrator rights: a folder it cannot write to (Program
+; Files, the Windows folder, another user's) is refused on the folder page, which stays.
+Function CheckInstallFolder
+  CreateDirectory "$INSTDIR"
+  ClearErrors
+  FileOpen $0 "$INSTDIR\.sonvale-install-check" w
+  IfErrors 0 writable
+    MessageBox MB_OK|MB_ICONEXCLAMATION "无法写入这个文件夹：安装到这里需要管理员权限。请选择您自己的文件夹，例如 $LOCALAPPDATA\Programs\Sonvale。"
+    RMDir "$INSTDIR"
+    Abort
+  writable:
+  FileClose $0
+  Delete "$INSTDIR\.sonvale-install-check"
 FunctionEnd
 
 Section
@@ -91,6 +107,16 @@ Section "Uninstall"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ; The web engine's caches are the program's, kept on this machine only: they go too.
   ; The data folder in the roaming folder ($APPDATA\${APP_ID}) is the user's and stays.
-  RMDir /r "$LOCALAPPDATA\${APP_ID}\WebView2"
+  ; The engine's processes outlive the program by a few seconds and hold their files
+  ; until they end: removed again every half second, for ten seconds at most.
+  StrCpy $1 0
+  remove_engine_files:
+    RMDir /r "$LOCALAPPDATA\${APP_ID}\WebView2"
+    IfFileExists "$LOCALAPPDATA\${APP_ID}\WebView2\*.*" 0 engine_files_gone
+    IntOp $1 $1 + 1
+    IntCmp $1 20 engine_files_gone
+    Sleep 500
+    Goto remove_engine_files
+  engine_files_gone:
   RMDir "$LOCALAPPDATA\${APP_ID}"
 SectionEnd
