@@ -3,8 +3,9 @@
 Every 6–12 s, never evenly, a wave curls and breaks: a low swell of sound as it steepens,
 the crash as the crest falls onto the water, the wash of foam running up the sand, and
 the backwash: the water draining back, a receding hiss of countless small bubbles
-bursting in the foam. Each wave has its own size, place along the shore and timing.
-Behind them the surf breaking further out is a low, slowly swelling roar.
+bursting in the foam. Each wave has its own size, place along the shore and timing,
+and smaller ones spill onto the sand between them. Behind them the surf breaking
+further out is a low, slowly swelling roar.
 """
 import numpy as np
 
