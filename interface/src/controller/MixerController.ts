@@ -141,6 +141,7 @@ export class MixerController {
         const track = this.mix.tracks.find((candidate) => candidate.soundId === soundId);
         if (track) this.mix.removeFromMix(track.trackId);
       },
+      removed: (soundId) => this.presetList.dropSound(soundId),
     });
     this.groups = [...this.catalogueGroups, [MY_SOUNDS_CATEGORY, []]];
   }

@@ -19,6 +19,8 @@ export interface MySoundsHooks {
   changed(): void;
   /** Takes the sound out of the mix (it is being removed). */
   removeFromMix(soundId: string): void;
+  /** Its file is deleted: the presets forget it too. */
+  removed?(soundId: string): void;
   /** Decodes and measures a file's bytes; rejects when they do not decode. */
   measure?(bytes: ArrayBuffer): Promise<MeasuredSound>;
 }
@@ -159,6 +161,7 @@ export class MySounds {
     }
     this.sounds = this.sounds.filter((sound) => sound.file !== file);
     this.missing.delete(file);
+    this.hooks.removed?.(mySoundId(file));
     this.publish();
     await this.save();
   }

@@ -20,9 +20,10 @@ export interface PresetMix {
 }
 
 /**
- * The saved mixes, newest saved first: saving, replacing, loading and deleting them (a
- * deletion can be undone for a short while), and mirroring the list to the host's tray
- * menu.
+ * The saved mixes in the order they were made, the newest first, in the window and the
+ * tray alike: saving, replacing, loading and deleting them (a deletion can be undone for
+ * a short while), and mirroring the list to the host's tray menu. Loading or replacing a
+ * preset never moves it, so the pointer that chose it is still over it.
  */
 export class PresetList {
   presets: Preset[] = [];
@@ -48,7 +49,9 @@ export class PresetList {
 
   /** Takes the stored list; from now on every new list is sent on the schedule. */
   restore(presets: Preset[]): void {
-    this.presets = presets;
+    // Lists stored by earlier versions moved a preset up as it was used; the sort is
+    // stable, so presets made at the same moment keep their stored order.
+    this.presets = [...presets].sort((a, b) => b.createdAt - a.createdAt);
     this.loaded = true;
   }
 
@@ -75,8 +78,8 @@ export class PresetList {
   }
 
   /**
-   * Gives a preset the mix's sounds in place of its own, as if saved anew: it keeps its
-   * id and name, and moves to the front of the list. An empty mix replaces nothing.
+   * Gives a preset the mix's sounds in place of its own: it keeps its id, name and place
+   * in the list. An empty mix replaces nothing.
    */
   replace(presetId: string): void {
     const preset = this.presets.find((candidate) => candidate.id === presetId);
@@ -86,14 +89,18 @@ export class PresetList {
       tracks: this.mix.tracks.map((track) => ({ soundId: track.soundId, volume: track.volume })),
       updatedAt: this.clock.now(),
     };
-    this.setPresets([replaced, ...this.presets.filter((candidate) => candidate !== preset)]);
+    this.setPresets(this.presets.map((candidate) => (candidate === preset ? replaced : candidate)));
     this.emit(this.presets);
   }
 
-  /** Replaces the mix by the preset's sounds and plays them from their start. */
+  /**
+   * Replaces the mix by the preset's sounds and plays them from their start. A preset with
+   * none the catalogue has (its last one was removed) leaves the mix as it is: an empty
+   * mix is no preset's sound.
+   */
   async load(presetId: string): Promise<void> {
     const preset = this.presets.find((candidate) => candidate.id === presetId);
-    if (!preset) return;
+    if (!preset || !hasKnownSound(preset)) return;
     this.selectedId = presetId;
     const loaded = { ...preset, updatedAt: this.clock.now() };
     // The list keeps its order: only the loaded preset's time changes.
@@ -112,6 +119,22 @@ export class PresetList {
       // The tray marks the same preset as the window, even when its sounds failed to load.
       this.emit(this.presets);
     }
+  }
+
+  /**
+   * Takes a sound out of every preset (its file is gone for good). A preset it leaves with
+   * no sound stays in the list, shown as having none, until the user deletes it.
+   */
+  dropSound(soundId: string): void {
+    if (!this.presets.some((preset) => preset.tracks.some((track) => track.soundId === soundId))) return;
+    this.setPresets(
+      this.presets.map((preset) =>
+        preset.tracks.some((track) => track.soundId === soundId)
+          ? { ...preset, tracks: preset.tracks.filter((track) => track.soundId !== soundId) }
+          : preset,
+      ),
+    );
+    this.emit(this.presets);
   }
 
   /** The id of the preset the mix still is, or null once the mix holds other sounds or volumes. */
@@ -162,7 +185,8 @@ export class PresetList {
   emit(presets: readonly Preset[], selectedId: string | null = this.mixPresetId()): void {
     if (!this.host.isDesktopHost() || this.disposed) return;
     const payload: UiPresetsPayload = {
-      presets: presets.map((preset) => ({ id: preset.id, name: preset.name })),
+      // The tray says so of a preset with no sound, as the window does: choosing it does nothing.
+      presets: presets.map((preset) => ({ id: preset.id, name: hasKnownSound(preset) ? preset.name : `${preset.name}（没有声音）` })),
       selectedId,
     };
     this.host.emit(UI_PRESETS, payload).catch(ignore);
@@ -189,4 +213,9 @@ export class PresetList {
     this.emit(this.presets);
     this.resendTimers = RESEND_DELAYS_MS.map((ms) => this.clock.setTimeout(() => this.emit(this.presets), ms));
   }
+}
+
+/** Whether a load of the preset brings any sound: one the catalogue has. */
+export function hasKnownSound(preset: Preset): boolean {
+  return preset.tracks.some((track) => catalogueName(track.soundId) !== undefined);
 }

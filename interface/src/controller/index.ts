@@ -15,6 +15,7 @@ export {
 export { defaultPresetName } from './presetName';
 export { variationOf } from './variation';
 export { catalogueName } from './catalogueName';
+export { hasKnownSound } from './PresetList';
 export { systemClock, type Clock } from './clock';
 export type { HostApi, KeyValueStore } from './hostApi';
 export type { StateDocument, MixEntry } from './stateDocument';

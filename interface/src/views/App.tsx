@@ -16,6 +16,7 @@ import { StorageNotices } from './StorageNotices';
 export function App({ controller }: { controller: MixerController }) {
   const state = useControllerState(controller);
   const actions = useMemo(() => bindActions(controller), [controller]);
+  const windowMenu = useMemo(() => ({ onCloseWindow: actions.onCloseWindow, onQuit: actions.onQuit }), [actions]);
   const { groups, selectedCategory, categoryLabels } = state;
   const sounds = useMemo(() => groups.find(([key]) => key === selectedCategory)?.[1] ?? [], [groups, selectedCategory]);
   useEffect(() => {
@@ -69,6 +70,7 @@ export function App({ controller }: { controller: MixerController }) {
                   messages: state.mySoundsMessages,
                   busy: state.mySoundsBusy,
                   isDesktopHost: state.isDesktopHost,
+                  presets: state.presets,
                   onAddMySounds: actions.onAddMySounds,
                   onRenameMySound: actions.onRenameMySound,
                   onRemoveMySound: actions.onRemoveMySound,
@@ -102,6 +104,7 @@ export function App({ controller }: { controller: MixerController }) {
           sleepFading={state.sleepFading}
           onStartSleepTimer={actions.onStartSleepTimer}
           onCancelSleepTimer={actions.onCancelSleepTimer}
+          windowMenu={state.isDesktopHost ? windowMenu : undefined}
         />
       </div>
       <LiveRegion controller={controller} />

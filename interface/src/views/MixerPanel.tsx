@@ -6,7 +6,8 @@ import { useDoubleClickGuard } from './doubleClickGuard';
 import { useFocusKeeper, type KeptControls } from './focusKeeper';
 import { MasterVolume } from './MasterVolume';
 import { MixerTrackRow } from './MixerTrackRow';
-import { byLatestUse, PresetList } from './PresetList';
+import { PresetList } from './PresetList';
+import { WindowMenu } from './WindowMenu';
 import { SavePresetDialog } from './SavePresetDialog';
 import { SleepTimerSection } from './SleepTimerSection';
 import type { DeletedPreset, Preset, Track } from './types';
@@ -38,6 +39,8 @@ export interface MixerPanelProps {
   sleepFading: boolean;
   onStartSleepTimer: (minutes: number) => void;
   onCancelSleepTimer: () => void;
+  /** Inside the desktop program: the window's menu, to close the window or quit. */
+  windowMenu?: { onCloseWindow: () => void; onQuit: () => void };
 }
 
 // Removing a sound or a preset, clearing the mix (and bringing it back), the end of an
@@ -91,7 +94,7 @@ export function MixerPanel(props: MixerPanelProps) {
     const name = presetName.trim();
     if (name === '') return;
     // Of presets sharing the name, the one highest in the list.
-    const namesake = byLatestUse(presets).find((preset) => preset.name === name);
+    const namesake = presets.find((preset) => preset.name === name);
     if (namesake && namesake.id !== replacing?.id) {
       setReplacing(namesake);
       return;
@@ -105,7 +108,10 @@ export function MixerPanel(props: MixerPanelProps) {
   return (
     <>
       <aside class="mixerPanel" ref={panelRef}>
-        <div class="mixerTitle">混音台</div>
+        <div class="mixerHeader">
+          <div class="mixerTitle">混音台</div>
+          {props.windowMenu && <WindowMenu hasTracks={hasTracks} onTogglePlay={props.onTogglePlay} {...props.windowMenu} />}
+        </div>
         {/* Above the tracks, it stays put while rows and the play row come and go. */}
         <MasterVolume volume={props.globalVolume} onSetVolume={props.onSetMasterVolume} onToggleMute={props.onToggleMute} />
         <div class="mixerTracks">
@@ -137,7 +143,7 @@ export function MixerPanel(props: MixerPanelProps) {
         </div>
         {hasTracks && (
           <div class="mixerControls">
-            <button type="button" class="playButton" onClick={props.onTogglePlay}>
+            <button type="button" class="playButton" title={`${playing ? '暂停' : '播放'}（空格）`} onClick={props.onTogglePlay}>
               {playing ? '暂停' : '播放'}
             </button>
             <button type="button" class="clearButton" onClick={props.onClearMix}>

@@ -1,8 +1,9 @@
 import './MySoundCards.css';
 import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
+import { catalogueName } from '../controller';
 import { SoundCard } from './SoundCard';
-import type { SoundDefinition, Track } from './types';
+import type { Preset, SoundDefinition, Track } from './types';
 
 export interface MySoundsGridProps {
   sounds: readonly SoundDefinition[];
@@ -11,6 +12,8 @@ export interface MySoundsGridProps {
   busy: boolean;
   isDesktopHost: boolean;
   trackBySoundId: ReadonlyMap<string, Track>;
+  /** The saved presets: removing a sound takes it out of those that hold it. */
+  presets: readonly Preset[];
   isPlaying: boolean;
   onAddSound: (soundId: string) => void;
   onRemoveTrack: (trackId: string) => void;
@@ -21,7 +24,7 @@ export interface MySoundsGridProps {
 
 /** The user's own sounds: their cards, the card that adds more, and what the last import refused. */
 export function MySoundsGrid(props: MySoundsGridProps) {
-  const { sounds, missing, messages, busy, isDesktopHost, trackBySoundId, isPlaying } = props;
+  const { sounds, missing, messages, busy, isDesktopHost, trackBySoundId, isPlaying, presets } = props;
   return (
     <>
       {!isDesktopHost ? (
@@ -44,6 +47,7 @@ export function MySoundsGrid(props: MySoundsGridProps) {
               key={sound.id}
               sound={sound}
               missing={missing.has(sound.id)}
+              removalNote={removalNote(sound.id, presets)}
               active={track !== undefined}
               playing={isPlaying}
               onToggle={() => (track ? props.onRemoveTrack(track.trackId) : props.onAddSound(sound.id))}
@@ -81,6 +85,8 @@ function AddSoundCard({ busy, onAdd }: { busy: boolean; onAdd: () => void }) {
 interface MySoundItemProps {
   sound: SoundDefinition;
   missing: boolean;
+  /** What a removal does to the presets, said in its confirmation; '' when it touches none. */
+  removalNote: string;
   active: boolean;
   playing: boolean;
   onToggle: () => void;
@@ -90,7 +96,7 @@ interface MySoundItemProps {
 
 type Mode = 'idle' | 'renaming' | 'confirmingRemoval';
 
-function MySoundItem({ sound, missing, active, playing, onToggle, onRename, onRemove }: MySoundItemProps) {
+function MySoundItem({ sound, missing, removalNote, active, playing, onToggle, onRename, onRemove }: MySoundItemProps) {
   const [mode, setMode] = useState<Mode>('idle');
   const onRenameKey = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
@@ -122,15 +128,20 @@ function MySoundItem({ sound, missing, active, playing, onToggle, onRename, onRe
       )}
       <div class="mySoundActions">
         {mode === 'confirmingRemoval' ? (
-          <>
-            <span>确定移除？</span>
-            <button type="button" onClick={() => (setMode('idle'), onRemove())}>
-              移除
-            </button>
-            <button type="button" onClick={() => setMode('idle')}>
-              取消
-            </button>
-          </>
+          <div class="mySoundConfirm" role="group" aria-label={`移除 ${sound.name}`}>
+            <p class="mySoundConfirmText">
+              确定移除？
+              {removalNote && <span class="mySoundConfirmNote">{removalNote}</span>}
+            </p>
+            <div class="mySoundConfirmButtons">
+              <button type="button" onClick={() => (setMode('idle'), onRemove())}>
+                移除
+              </button>
+              <button type="button" onClick={() => setMode('idle')}>
+                取消
+              </button>
+            </div>
+          </div>
         ) : (
           <>
             {!missing && (
@@ -146,4 +157,19 @@ function MySoundItem({ sound, missing, active, playing, onToggle, onRename, onRe
       </div>
     </div>
   );
+}
+
+/**
+ * What removing the sound does to the presets: the ones that hold it lose it, and the
+ * ones it is the last sound of are left with none.
+ */
+export function removalNote(soundId: string, presets: readonly Preset[]): string {
+  const holding = presets.filter((preset) => preset.tracks.some((track) => track.soundId === soundId));
+  if (holding.length === 0) return '';
+  const names = (list: readonly Preset[]) => list.map((preset) => `“${preset.name}”`).join('、');
+  const emptied = holding.filter((preset) =>
+    preset.tracks.every((track) => track.soundId === soundId || catalogueName(track.soundId) === undefined),
+  );
+  const left = emptied.length === 0 ? '' : `，${names(emptied)}将没有声音`;
+  return `预设${names(holding)}里的它也会去掉${left}。`;
 }

@@ -1,6 +1,6 @@
 import './PresetList.css';
 import { useLayoutEffect, useRef } from 'preact/hooks';
-import { catalogueName } from '../controller';
+import { catalogueName, hasKnownSound } from '../controller';
 import { CrossIcon } from './CrossIcon';
 import { StrokeIcon } from './StrokeIcon';
 import type { DeletedPreset, Preset } from './types';
@@ -17,7 +17,8 @@ export interface PresetListProps {
 }
 
 /**
- * Saved mixes, the one saved or loaded last at the top. A deleted preset leaves a row
+ * Saved mixes in the list's own order (the newest made first, as the tray has them);
+ * loading one moves nothing. A deleted preset leaves a row
  * of the same size in its place for as long as it can be brought back, with no control
  * where its delete button was: nothing moves under a pointer that clicks twice.
  */
@@ -40,7 +41,7 @@ export function PresetList(props: PresetListProps) {
     </div>
   );
   const deletedIds = new Set(deletedPresets.map((deleted) => deleted.preset.id));
-  const rows = byLatestUse([...presets, ...deletedPresets.map((deleted) => deleted.preset)]);
+  const rows = withDeletedRows(presets, deletedPresets);
   return (
     <div class="presetList">
       {rows.map((preset) =>
@@ -63,21 +64,29 @@ export function PresetList(props: PresetListProps) {
           </div>
         ) : (
           <div key={preset.id} class={preset.id === selectedPresetId ? 'presetRow presetRowCurrent' : 'presetRow'} data-preset-id={preset.id}>
-            <button
-              type="button"
-              class="presetLoad"
-              title="加载预设"
-              aria-current={preset.id === selectedPresetId ? 'true' : undefined}
-              onClick={() => props.onLoadPreset(preset.id)}
-            >
-              {preset.id === selectedPresetId && (
-                <StrokeIcon class="presetCurrentIcon" size={14}>
-                  <path d="M5 12.5l4.5 4.5L19 7.5" />
-                </StrokeIcon>
-              )}
-              <span class="presetName">{preset.name}</span>
-              <span class="presetMeta">{knownSoundCount(preset)} 个声音</span>
-            </button>
+            {hasKnownSound(preset) ? (
+              <button
+                type="button"
+                class="presetLoad"
+                title="加载预设"
+                aria-current={preset.id === selectedPresetId ? 'true' : undefined}
+                onClick={() => props.onLoadPreset(preset.id)}
+              >
+                {preset.id === selectedPresetId && (
+                  <StrokeIcon class="presetCurrentIcon" size={14}>
+                    <path d="M5 12.5l4.5 4.5L19 7.5" />
+                  </StrokeIcon>
+                )}
+                <span class="presetName">{preset.name}</span>
+                <span class="presetMeta">{knownSoundCount(preset)} 个声音</span>
+              </button>
+            ) : (
+              // Its last sound was removed: nothing to load, and it says so instead of emptying the mix.
+              <button type="button" class="presetLoad presetLoadEmpty" title="预设里已没有声音，无法加载" aria-disabled="true">
+                <span class="presetName">{preset.name}</span>
+                <span class="presetMeta">没有声音</span>
+              </button>
+            )}
             <button
               type="button"
               class="presetDelete"
@@ -97,9 +106,14 @@ export function PresetList(props: PresetListProps) {
   );
 }
 
-/** A sorted copy, latest `updatedAt` first; the sort is stable, so ties keep the list's order. */
-export function byLatestUse(presets: readonly Preset[]): Preset[] {
-  return [...presets].sort((a, b) => b.updatedAt - a.updatedAt);
+/**
+ * The list with each preset deleted a moment ago back where it stood: the latest deletion
+ * first, so that each goes back into the list it was taken from.
+ */
+function withDeletedRows(presets: readonly Preset[], deletedPresets: readonly DeletedPreset[]): Preset[] {
+  const rows = [...presets];
+  for (const { preset, index } of [...deletedPresets].reverse()) rows.splice(Math.min(index, rows.length), 0, preset);
+  return rows;
 }
 
 /** The preset's sounds that the catalogue has: the ones a load brings into the mix. */

@@ -26,7 +26,7 @@ export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, is
         <h2 class="categoryTitleText" id={TITLE_ID}>
           {categoryName}
         </h2>
-        <p class="categoryTitleHint">{trackCount === 0 ? '未选择声音' : `已选择 ${trackCount} 个声音`}</p>
+        <p class="categoryTitleHint">{selectionHint(sounds.filter((sound) => trackBySoundId.has(sound.id)).length, trackCount)}</p>
       </header>
       {mySounds ? (
         <MySoundsGrid
@@ -55,4 +55,11 @@ export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, is
       )}
     </div>
   );
+}
+
+/** How many of this category's sounds are in the mix, and the whole mix's count when it holds others too. */
+function selectionHint(inCategory: number, inMix: number): string {
+  if (inMix === 0) return '未选择声音';
+  const whole = inMix > inCategory ? `（混音中共 ${inMix} 个）` : '';
+  return inCategory === 0 ? `未选择此类声音${whole}` : `已选择 ${inCategory} 个声音${whole}`;
 }

@@ -275,8 +275,8 @@ describe('keyboard only', () => {
     await withApp({ storedState: MIX }, async (page) => {
       await tabTo(page, '.presetRow:nth-child(2) .presetLoad');
       await page.keyboard.press('Enter');
-      // The loaded preset moves to the top of the list; the focus moves with it.
-      await page.waitForFunction(() => document.querySelector('.presetName')?.textContent === '午后');
+      // The loaded preset stays where it was, with the focus on it.
+      await page.waitForSelector('.presetRow:nth-child(2) .presetLoad[aria-current="true"]');
       expect(await page.evaluate(() => document.activeElement?.querySelector('.presetName')?.textContent)).toBe('午后');
 
       await tabTo(page, '.clearButton');

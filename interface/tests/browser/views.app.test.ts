@@ -40,6 +40,8 @@ describe('sidebar and sound grid', () => {
 
       // An empty mix: the hint in the panel, no play/clear row, saving disabled, the timer offered.
       expect(await page.locator('.mixerTitle').textContent()).toBe('混音台');
+      // Closing and quitting are the desktop program's: a browser offers no menu for them.
+      expect(await page.locator('.windowMenuButton').count()).toBe(0);
       expect(await page.locator('.mixerEmpty p').textContent()).toBe('从左侧选择声音以开始混音');
       expect(await page.locator('.mixerControls').count()).toBe(0);
       expect(await page.locator('.mixerSectionAction').isDisabled()).toBe(true);
@@ -222,11 +224,17 @@ describe('mixer panel', () => {
       const remove = page.locator('.mixerTrackRemove').first();
       expect([await remove.getAttribute('title'), await remove.getAttribute('aria-label')]).toEqual(['移除', '移除 白噪声']);
       expect(await remove.locator('svg path').getAttribute('d')).toBe('M18 6L6 18M6 6l12 12');
-      expect(await page.locator('.categoryTitleHint').textContent()).toBe('已选择 3 个声音');
+      // The heading counts its own category's sounds, and the whole mix beside them.
+      const hint = page.locator('.categoryTitleHint');
+      expect(await hint.textContent()).toBe('已选择 1 个声音（混音中共 3 个）');
       // Paused: the river card is lit but does not glow.
       expect(await page.locator('.soundCard', { hasText: '溪流' }).getAttribute('class')).toBe('soundCard soundCardActive');
       expect(await page.locator('.playButton').textContent()).toBe('播放');
       expect(await page.locator('.clearButton').textContent()).toBe('清除');
+      for (const [category, text] of [['噪声', '已选择 2 个声音（混音中共 3 个）'], ['音调', '未选择此类声音（混音中共 3 个）']]) {
+        await page.locator('.categoryButton', { hasText: category }).click();
+        await page.waitForFunction((t) => document.querySelector('.categoryTitleHint')?.textContent === t, text);
+      }
     });
   });
 
@@ -335,7 +343,7 @@ describe('presets', () => {
     updatedAt,
   });
 
-  test('the list is ordered by last use, counts the sounds the catalogue has, marks the preset loaded last, and loads and deletes by row', async () => {
+  test('the list keeps the order the presets were made in through a load, counts the sounds the catalogue has, marks the preset loaded last, and loads and deletes by row', async () => {
     const state = stateDocument(
       [],
       [
@@ -346,26 +354,26 @@ describe('presets', () => {
     );
     await withApp({ storedState: state }, async (page) => {
       await page.waitForSelector('.presetRow');
-      // Equal times keep the list's own order.
-      expect(await texts(page, '.presetName')).toEqual(['乙', '丙', '甲']);
-      expect(await texts(page, '.presetMeta')).toEqual(['1 个声音', '3 个声音', '1 个声音']);
+      // Presets made at the same moment keep the list's own order; the times of use change nothing.
+      expect(await texts(page, '.presetName')).toEqual(['甲', '乙', '丙']);
+      expect(await texts(page, '.presetMeta')).toEqual(['1 个声音', '1 个声音', '3 个声音']);
       expect(await page.locator('.presetRowCurrent').count()).toBe(0);
       const load = page.locator('.presetLoad').first();
       expect([await load.getAttribute('type'), await load.getAttribute('title')]).toEqual(['button', '加载预设']);
       const remove = page.locator('.presetDelete').first();
-      expect([await remove.getAttribute('title'), await remove.getAttribute('aria-label')]).toEqual(['删除预设', '删除预设 乙']);
+      expect([await remove.getAttribute('title'), await remove.getAttribute('aria-label')]).toEqual(['删除预设', '删除预设 甲']);
 
-      await page.locator('.presetLoad', { hasText: '甲' }).click();
+      await page.locator('.presetLoad', { hasText: '乙' }).click();
       await page.waitForSelector('.mixerTrack');
       expect(await texts(page, '.presetName')).toEqual(['甲', '乙', '丙']);
-      expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声']);
-      expect(await texts(page, '.presetRowCurrent .presetName')).toEqual(['甲']);
-      expect(await page.locator('.presetLoad[aria-current="true"]').allTextContents()).toEqual(['甲1 个声音']);
+      expect(await texts(page, '.mixerTrackName')).toEqual(['粉噪声']);
+      expect(await texts(page, '.presetRowCurrent .presetName')).toEqual(['乙']);
+      expect(await page.locator('.presetLoad[aria-current="true"]').allTextContents()).toEqual(['乙1 个声音']);
 
-      await page.locator('.presetDelete').nth(1).click();
-      expect(await texts(page, '.presetName')).toEqual(['甲', '丙']);
+      await page.locator('.presetDelete').nth(0).click();
+      expect(await texts(page, '.presetName')).toEqual(['乙', '丙']);
       // Deleting does not touch the mix.
-      expect(await texts(page, '.mixerTrackName')).toEqual(['白噪声']);
+      expect(await texts(page, '.mixerTrackName')).toEqual(['粉噪声']);
     });
   });
 
@@ -499,8 +507,9 @@ describe('slips forgiven', () => {
       expect(await page.locator('.dialogQuestion').count()).toBe(1);
       await primary.click();
       expect(await page.locator('.dialogOverlay').count()).toBe(0);
-      expect(await texts(page, '.presetName')).toEqual(['乙', '甲', '丙']);
-      expect(await texts(page, '.presetMeta')).toEqual(['2 个声音', '1 个声音', '1 个声音']);
+      // The replaced preset keeps its place in the list.
+      expect(await texts(page, '.presetName')).toEqual(['甲', '乙', '丙']);
+      expect(await texts(page, '.presetMeta')).toEqual(['1 个声音', '2 个声音', '1 个声音']);
     });
   });
 

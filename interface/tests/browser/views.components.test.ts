@@ -137,6 +137,52 @@ describe('save dialog', () => {
 
 });
 
+describe("removing one of the user's own sounds", () => {
+  const preset = (id: string, name: string, soundIds: string[]) => ({
+    id, name, tracks: soundIds.map((soundId) => ({ soundId, volume: 0.5 })), createdAt: 1, updatedAt: 1,
+  });
+  const sounds = [{ id: 'my_fan', name: '风扇' }, { id: 'my_sea', name: '海边' }];
+  const presets = [preset('a', '夜里', ['my_fan']), preset('b', '午后', ['my_fan', 'noise_white']), preset('c', '海', ['my_sea'])];
+
+  test.each([
+    ['my_fan', '确定移除？预设“夜里”、“午后”里的它也会去掉，“夜里”将没有声音。'],
+    ['my_sea', '确定移除？预设“海”里的它也会去掉，“海”将没有声音。'],
+  ])('%s: the question names the presets that hold it and those left with none', async (soundId, question) => {
+    await freshPage();
+    await page.evaluate(([s, p]) => window.harness.showMySounds(s, p as never), [sounds, presets] as const);
+    const name = sounds.find((sound) => sound.id === soundId)!.name;
+    await page.locator(`button[aria-label="移除 ${name}"]`).click();
+    const confirm = page.locator('.mySoundConfirm');
+    expect(await confirm.locator('.mySoundConfirmText').textContent()).toBe(question);
+    // Its two buttons stand side by side on one line, inside the card's column.
+    const boxes = await confirm.locator('button').evaluateAll((buttons) => buttons.map((b) => b.getBoundingClientRect().toJSON()));
+    expect(boxes.map((box) => box.top)).toEqual([boxes[0].top, boxes[0].top]);
+    const item = await page.locator('.mySoundItem').first().evaluate((el) => el.getBoundingClientRect().toJSON());
+    expect(boxes.every((box) => box.left >= item.left && box.right <= item.right)).toBe(true);
+    await confirm.locator('button', { hasText: '移除' }).click();
+    expect(await calls()).toEqual([['onRemoveMySound', soundId]]);
+  });
+
+  test('a sound no preset holds is asked about in two words', async () => {
+    await freshPage();
+    await page.evaluate(([s]) => window.harness.showMySounds(s, []), [sounds] as const);
+    await page.locator('button[aria-label="移除 风扇"]').click();
+    expect(await page.locator('.mySoundConfirmText').textContent()).toBe('确定移除？');
+  });
+
+  test('a preset left with no sound says so and loads nothing', async () => {
+    await freshPage();
+    await panel({ ...idlePanel, presets: [preset('a', '夜里', ['gone']), preset('b', '白', ['noise_white'])] });
+    const rows = page.locator('.presetLoad');
+    expect(await rows.allTextContents()).toEqual(['夜里没有声音', '白1 个声音']);
+    expect(await rows.first().getAttribute('aria-disabled')).toBe('true');
+    // Disabled to the pointer's tools too; a click through anyway does nothing.
+    await rows.first().click({ force: true });
+    await rows.nth(1).click();
+    expect(await calls()).toEqual([['onLoadPreset', 'b']]);
+  });
+});
+
 describe('volume rows', () => {
   test('a slider reports every step as a number; Tab goes from a slider to its button', async () => {
     await freshPage();

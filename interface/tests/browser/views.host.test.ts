@@ -138,7 +138,7 @@ describe('during a download', () => {
 });
 
 describe('tray events', () => {
-  test('play from the tray lights the glow and the pause label; a preset loaded from the tray moves to the top', async () => {
+  test('play from the tray lights the glow and the pause label; a preset loaded from the tray keeps its place in the list', async () => {
     const storedState = {
       version: 1,
       globalVolume: 0.6,
@@ -157,7 +157,7 @@ describe('tray events', () => {
 
       await page.evaluate(() => window.__fakeHost.emit('tray://load_preset', 'p-old'));
       await page.waitForFunction(() => document.querySelector('.mixerTrackName')?.textContent === '棕噪声');
-      expect(await page.locator('.presetName').allTextContents()).toEqual(['旧', '新']);
+      expect(await page.locator('.presetName').allTextContents()).toEqual(['新', '旧']);
       expect(await page.locator('.mixerTrackVolume').allTextContents()).toEqual(['40%']);
       expect(await page.locator('.soundCardPlaying').allTextContents()).toEqual(['棕噪声']);
     });
@@ -240,6 +240,45 @@ describe('the window’s keys and the master volume with the host', () => {
       const commands = await page.evaluate(() => window.__fakeHost.sent.filter((m) => m.kind === 'invoke').map((m) => m.cmd));
       expect(commands).toEqual(['sounds_status', 'quit', 'close_window']);
       expect(await page.locator('.sleepTimerInput').inputValue()).toBe('60');
+    });
+  });
+
+  test('the window’s menu offers 关闭窗口 and 退出 with their keys, by pointer and by keyboard; Esc closes it', async () => {
+    await withHost({ soundsStatus: { installed: true, sounds_dir: '/data/sounds' } }, async (page) => {
+      const invoked = () => page.evaluate(() => window.__fakeHost.sent.filter((m) => m.kind === 'invoke' && m.cmd !== 'sounds_status').map((m) => m.cmd));
+      const button = page.locator('.windowMenuButton');
+      expect([await button.getAttribute('title'), await button.getAttribute('aria-expanded')]).toEqual(['菜单', 'false']);
+      await button.click();
+      const items = page.locator('[role="menu"] [role="menuitem"]');
+      expect(await items.allTextContents()).toEqual(['播放/暂停空格', '关闭窗口Ctrl+W', '退出Ctrl+Q']);
+      expect(await items.evaluateAll((els) => els.map((el) => [el.getAttribute('aria-keyshortcuts'), el.getAttribute('aria-disabled')]))).toEqual([
+        ['Space', 'true'], ['Control+W', null], ['Control+Q', null],
+      ]);
+      // The whole menu is in sight, inside the window.
+      const box = (await page.locator('.windowMenuList').boundingBox())!;
+      expect(box.x >= 0 && box.x + box.width <= 1200 && box.y >= 0).toBe(true);
+      await items.filter({ hasText: '退出' }).click();
+      expect(await page.locator('[role="menu"]').count()).toBe(0);
+      expect(await invoked()).toEqual(['quit']);
+
+      // By keyboard: the first item that does something takes the focus; arrows move; Esc closes.
+      await button.focus();
+      await page.keyboard.press('Enter');
+      expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('关闭窗口Ctrl+W');
+      await page.keyboard.press('Escape');
+      expect([await page.locator('[role="menu"]').count(), await page.evaluate(() => document.activeElement?.className)]).toEqual([0, 'windowMenuButton']);
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('退出Ctrl+Q');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('Enter');
+      expect(await invoked()).toEqual(['quit', 'close_window']);
+
+      // A click elsewhere closes it and does nothing else.
+      await button.click();
+      await page.locator('.categoryTitleText').click();
+      expect(await page.locator('[role="menu"]').count()).toBe(0);
+      expect(await invoked()).toEqual(['quit', 'close_window']);
     });
   });
 

@@ -124,6 +124,46 @@ describe('responsive columns', () => {
   });
 });
 
+describe('the first window, 800 × 600', () => {
+  /** Elements whose content scrolls inside them now. */
+  const scrolling = (page: Page) =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('*')]
+        .filter((el) => /(auto|scroll)/.test(getComputedStyle(el).overflowY) && el.scrollHeight > el.clientHeight + 1)
+        .map((el) => el.className),
+    );
+  const inSight = (page: Page, selector: string) =>
+    page.locator(selector).evaluateAll((els) =>
+      els.map((el) => {
+        const r = el.getBoundingClientRect();
+        const panel = el.closest('.mixerPanel')?.getBoundingClientRect() ?? { top: 0, bottom: innerHeight };
+        return r.top >= Math.max(0, panel.top) && r.bottom <= Math.min(innerHeight, panel.bottom);
+      }),
+    );
+  const MISSING = { soundsStatus: { installed: false, sounds_dir: '/data/sounds' } };
+
+  test('a first start shows the whole sleep timer, its refusal next to its field, and scrolls nowhere', async () => {
+    await withApp({ width: 800, height: 600, host: MISSING }, async (page) => {
+      await page.waitForSelector('.assetsBanner');
+      expect(await scrolling(page)).toEqual([]);
+      expect(await inSight(page, '.sleepTimerControls > *, .presetEmpty, .categoryButton')).not.toContain(false);
+      await page.locator('.sleepTimerInput').fill('0');
+      expect(await inSight(page, '.sleepTimerHint')).toEqual([true]);
+    });
+  });
+
+  test('a mix of many tracks scrolls in one place, the panel, which reaches every control', async () => {
+    const tracks = ['noise_white', 'noise_pink', 'noise_brown', 'tone_432', 'nature_river', 'nature_waves'];
+    const state = stateDocument(tracks.map((soundId, index) => ({ trackId: `t${index}`, soundId, volume: 0.3 })));
+    await withApp({ width: 800, height: 600, storedState: state }, async (page) => {
+      await page.waitForSelector('.mixerTrack');
+      expect(await scrolling(page)).toEqual(['mixerPanel']);
+      await page.locator('.sleepTimerStartButton').scrollIntoViewIfNeeded();
+      expect(await inSight(page, '.sleepTimerStartButton')).toEqual([true]);
+    });
+  });
+});
+
 describe('volume slider', () => {
   const TEAL = [45, 212, 191];
   const GREY = [42, 51, 66];

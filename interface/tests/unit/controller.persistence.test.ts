@@ -135,7 +135,7 @@ describe('inside the host', () => {
     await vi.advanceTimersByTimeAsync(2000);
     const sends = h.host.sentOf(UI_PRESETS);
     expect(sends.map((s) => s.at - sends[0].at)).toEqual([0, 0, 300, 800, 1800]);
-    for (const send of sends) expect(send.payload).toEqual({ presets: [{ id: 'p1', name: 'Mixed' }], selectedId: null });
+    for (const send of sends) expect(send.payload).toEqual({ presets: [{ id: 'p1', name: 'Mixed（没有声音）' }], selectedId: null });
   });
 });
 

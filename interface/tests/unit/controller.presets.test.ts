@@ -75,7 +75,7 @@ describe('saving', () => {
 });
 
 describe('loading', () => {
-  it('keeps the stored order, moves the loaded preset up by time, and marks it for the tray', async () => {
+  it('keeps the order the presets were made in, gives the loaded one the time of its use, and marks it for the tray', async () => {
     const h = await withMix('noise_white');
     h.controller.savePreset('A');
     vi.advanceTimersByTime(1000);
@@ -129,15 +129,19 @@ describe('loading', () => {
     expect(h.controller.getState().playing).toBe(true);
   });
 
-  it('empties the mix and pauses for a preset with no known sound', async () => {
+  it('leaves the mix playing as it is for a preset with no known sound, and the tray names it as one with none', async () => {
     const h = await startController({
       file: { state: { version: 1, globalVolume: 0.6, mix: [], presets: [{ id: 'p', name: 'P', tracks: [{ soundId: 'gone', volume: 0.5 }], createdAt: 1, updatedAt: 1 }] } },
     });
     await h.controller.addSound('noise_white');
     await h.controller.loadPreset('p');
-    expect(h.controller.getState().tracks).toEqual([]);
-    expect(h.controller.getState().playing).toBe(false);
-    expect(h.engine().tracks.size).toBe(0);
+    h.host.fire(TRAY_LOAD_PRESET, 'p');
+    await vi.advanceTimersByTimeAsync(100);
+    expect(soundIds(h)).toEqual(['noise_white']);
+    expect(h.controller.getState().playing).toBe(true);
+    expect(h.controller.getState().selectedPresetId).toBeNull();
+    const last = presetSends(h).at(-1)?.payload as { presets: { name: string }[] };
+    expect(last.presets.map((p) => p.name)).toEqual(['P（没有声音）']);
   });
 
   it('stops quietly when a sound of the preset cannot load', async () => {
@@ -171,6 +175,25 @@ describe('loading', () => {
     await vi.advanceTimersByTimeAsync(100);
     expect(soundIds(h)).toEqual(['noise_white']);
     expect(h.controller.getState().playing).toBe(true);
+  });
+});
+
+describe('the order of the list', () => {
+  it('is the order of making, the newest first, whatever order a store of an earlier version kept', async () => {
+    const made = (id: string, createdAt: number, updatedAt: number) => ({
+      id, name: id, tracks: [{ soundId: 'noise_white', volume: 0.5 }], createdAt, updatedAt,
+    });
+    const h = await startController({
+      file: { state: { version: 1, globalVolume: 0.6, mix: [], presets: [made('used', 1, 9), made('new', 3, 3), made('twin-a', 2, 2), made('twin-b', 2, 2)] } },
+    });
+    const order = ['new', 'twin-a', 'twin-b', 'used'];
+    expect(h.controller.getState().presets.map((p) => p.id)).toEqual(order);
+    await h.controller.loadPreset('used');
+    await h.controller.loadPreset('twin-b');
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(h.controller.getState().presets.map((p) => p.id)).toEqual(order);
+    const last = presetSends(h).at(-1)?.payload as { presets: { id: string }[] };
+    expect(last.presets.map((p) => p.id)).toEqual(order);
   });
 });
 
@@ -263,7 +286,7 @@ describe('the preset loaded last', () => {
 });
 
 describe('replacing', () => {
-  it('gives the preset the mix as it is now, keeping its id, name and creation; it moves to the front', async () => {
+  it('gives the preset the mix as it is now, keeping its id, name, creation and place in the list', async () => {
     const h = await withMix('noise_white');
     h.controller.savePreset('A');
     await vi.advanceTimersByTimeAsync(1000);
@@ -273,8 +296,8 @@ describe('replacing', () => {
     await vi.advanceTimersByTimeAsync(1000);
     h.controller.replacePreset(a.id);
     const presets = h.controller.getState().presets;
-    expect(presets.map((p) => p.name)).toEqual(['A', 'B']);
-    expect(presets[0]).toEqual({
+    expect(presets.map((p) => p.name)).toEqual(['B', 'A']);
+    expect(presets[1]).toEqual({
       id: a.id,
       name: 'A',
       tracks: [
@@ -284,9 +307,42 @@ describe('replacing', () => {
       createdAt: a.createdAt,
       updatedAt: Date.now(),
     });
-    expect(h.host.sentOf(UI_PRESETS).at(-1)!.payload).toMatchObject({ presets: [{ id: a.id }, { name: 'B' }] });
+    expect(h.host.sentOf(UI_PRESETS).at(-1)!.payload).toMatchObject({ presets: [{ name: 'B' }, { id: a.id }] });
     h.controller.clearMix();
     h.controller.replacePreset(a.id);
     expect(h.controller.getState().presets).toBe(presets);
+  });
+});
+
+describe("removing one of the user's own sounds", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('takes it out of every preset, stored and sent; one left with none stays in the list and loads nothing', async () => {
+    // The folder holds the file until the host deletes it.
+    vi.stubGlobal('fetch', async () => new Response('x'));
+    const preset = (id: string, name: string, soundIds: string[]) => ({
+      id, name, tracks: soundIds.map((soundId) => ({ soundId, volume: 0.5 })), createdAt: 1, updatedAt: 1,
+    });
+    const h = await startController({
+      commands: { remove_my_sound: async () => null },
+      file: {
+        mySounds: [{ file: 'fan.mp3', name: '风扇', gain: 1, crossfadeSeam: false }],
+        state: { version: 1, globalVolume: 0.6, mix: [], presets: [preset('a', '夜里', ['my_fan']), preset('b', '午后', ['noise_white', 'my_fan'])] },
+      },
+    });
+    await h.controller.addSound('noise_brown');
+    await h.controller.removeMySound('my_fan');
+    await vi.advanceTimersByTimeAsync(2000);
+
+    const tracksOf = (presets: { tracks: { soundId: string }[] }[]) => presets.map((p) => p.tracks.map((t) => t.soundId));
+    expect(tracksOf(h.controller.getState().presets)).toEqual([[], ['noise_white']]);
+    expect(tracksOf((h.host.file.state as { presets: { tracks: { soundId: string }[] }[] }).presets)).toEqual([[], ['noise_white']]);
+    const last = presetSends(h).at(-1)?.payload as { presets: { name: string }[] };
+    expect(last.presets.map((p) => p.name)).toEqual(['夜里（没有声音）', '午后']);
+
+    await h.controller.loadPreset('a');
+    expect(soundIds(h)).toEqual(['noise_brown']);
+    await h.controller.loadPreset('b');
+    expect(soundIds(h)).toEqual(['noise_white']);
   });
 });

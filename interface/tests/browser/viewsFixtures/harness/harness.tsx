@@ -17,6 +17,8 @@ export interface Harness {
   calls: Call[];
   showCatalogue(groups: [string, { id: string; name: string }[]][], selectedCategory: string): void;
   showPanel(values: PanelValues): void;
+  /** The category of the user's own sounds with these sounds and presets. */
+  showMySounds(sounds: { id: string; name: string }[], presets: MixerPanelProps['presets']): void;
 }
 
 declare global {
@@ -64,6 +66,32 @@ window.harness = {
             onRemoveTrack={record('onRemoveTrack')}
           />
         </>,
+      ),
+      root,
+    );
+  },
+  showMySounds(sounds, presets) {
+    render(
+      layout(
+        <SoundGrid
+          sounds={sounds.map((sound) => ({ ...sound, category: 'Mine' }) as SoundDefinition)}
+          categoryName="我的声音"
+          trackCount={0}
+          trackBySoundId={new Map()}
+          isPlaying={false}
+          onAddSound={record('onAddSound')}
+          onRemoveTrack={record('onRemoveTrack')}
+          mySounds={{
+            missing: new Set(),
+            messages: [],
+            busy: false,
+            isDesktopHost: true,
+            presets,
+            onAddMySounds: record('onAddMySounds'),
+            onRenameMySound: record('onRenameMySound'),
+            onRemoveMySound: record('onRemoveMySound'),
+          }}
+        />,
       ),
       root,
     );
