@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <windowsx.h>
 #include <shellapi.h>
-#include <shellscalingapi.h>
 
 #include <stdexcept>
 #include <string>
@@ -64,17 +63,14 @@ HICON icon_from_rgba(const RgbaImage& image) {
   return icon;
 }
 
-// The scale the notification area draws at: its monitor's now. The system's scale is the
-// one the user signed in with, which a later change of the primary monitor's scale leaves
-// behind (the taskbar then tells with TaskbarCreated, and the icon is drawn again).
+// The scale the notification area draws at: that of the taskbar's monitor now (the
+// taskbar is per-monitor aware: its window's DPI is its monitor's). The system's scale is
+// the one the user signed in with, which a later change of the main display's scale
+// leaves behind (the taskbar then tells with TaskbarCreated, and the icon is drawn again).
 UINT taskbar_dpi() {
   HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-  HMONITOR monitor = taskbar ? MonitorFromWindow(taskbar, MONITOR_DEFAULTTOPRIMARY)
-                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  UINT x = 0;
-  UINT y = 0;
-  if (monitor && SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x > 0) return x;
-  return GetDpiForSystem();
+  const UINT dpi = taskbar ? GetDpiForWindow(taskbar) : 0;
+  return dpi > 0 ? dpi : GetDpiForSystem();
 }
 
 // The notification area shows one text: the title, and what the program does on a line
