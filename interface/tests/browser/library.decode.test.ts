@@ -25,7 +25,7 @@ function renderedRecordings(): Rendered[] {
     for (const name of readdirSync(folder)) {
       const path = join(folder, name);
       if (statSync(path).isDirectory()) walk(path);
-      else {
+      else if (name.endsWith('.mp3.json')) {
         const figures = JSON.parse(readFileSync(path, 'utf8'));
         if (!figures.placeholder) found.push({ path: relative(keys, path).replace(/\.json$/, ''), seconds: figures.seconds });
       }

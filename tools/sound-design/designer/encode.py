@@ -6,6 +6,7 @@ same bytes with the same LAME version (3.100 in Debian 12); another version may 
 other bytes for the same samples, which is why the tests compare samples, not files.
 """
 import os
+import shutil
 import subprocess
 import tempfile
 import wave
@@ -46,9 +47,12 @@ def encode(stereo: np.ndarray, rate: int, target: str, quality: int, rng: np.ran
     with tempfile.TemporaryDirectory(prefix="sonvale-encode-") as work:
         wav = os.path.join(work, "loop.wav")
         write_wav(wav, to_pcm16(stereo, rng), rate)
-        partial = target + ".partial"
+        partial = os.path.join(work, "loop.mp3")
         subprocess.run(["lame", "--quiet", "--noreplaygain", "-q", "2", f"-V{quality}", wav, partial], check=True)
-        os.replace(partial, target)
+        # Moved into place from beside the target, so a reader never sees half a file.
+        beside = f"{target}.{os.getpid()}.partial"
+        shutil.copyfile(partial, beside)
+        os.replace(beside, target)
 
 
 def decode(path: str) -> tuple[np.ndarray, int]:

@@ -1,6 +1,7 @@
 """The library as recipes make it: which recipe makes which catalogue recording, how
 loud each must be, and rendering with a cache that knows what a recipe depends on."""
 import ast
+import fcntl
 import hashlib
 import importlib.util
 import json
@@ -161,24 +162,30 @@ def render_samples(key: str, seed: int | None = None) -> tuple[np.ndarray, dict]
 
 def render_file(key: str, out_dir: str = DEFAULT_OUT) -> dict:
     """Renders a recipe into the library below `out_dir` unless its file there is up to
-    date; returns the figures of the render (or those kept from the last one)."""
+    date; returns the figures of the render (or those kept from the last one). Renders of
+    the same file by two processes at once take turns, so a file and its stamp always
+    belong to the same render."""
     path = library_path(key)
     target = os.path.join(out_dir, "sounds", path)
     stamp = os.path.join(out_dir, "keys", path + ".json")
-    digest = cache_key(key)
-    if os.path.exists(target) and os.path.exists(stamp):
-        with open(stamp, encoding="utf-8") as f:
-            kept = json.load(f)
-        if kept.get("key") == digest:
-            return {**kept, "cached": True}
-    began = time.monotonic()
-    samples, figures = render_samples(key)
-    recipe = load(key)
-    encode.encode(samples, figures["rate"], target, getattr(recipe, "QUALITY", encode.DEFAULT_QUALITY),
-                  np.random.default_rng(recipe.SEED))
-    figures.update(key=digest, recipe=key, path=path, bytes=os.path.getsize(target),
-                   render_s=round(time.monotonic() - began, 2))
     os.makedirs(os.path.dirname(stamp), exist_ok=True)
-    with open(stamp, "w", encoding="utf-8") as f:
-        json.dump(figures, f, indent=1)
+    with open(stamp + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        digest = cache_key(key)
+        if os.path.exists(target) and os.path.exists(stamp):
+            with open(stamp, encoding="utf-8") as f:
+                kept = json.load(f)
+            if kept.get("key") == digest:
+                return {**kept, "cached": True}
+        began = time.monotonic()
+        samples, figures = render_samples(key)
+        recipe = load(key)
+        encode.encode(samples, figures["rate"], target, getattr(recipe, "QUALITY", encode.DEFAULT_QUALITY),
+                      np.random.default_rng(recipe.SEED))
+        figures.update(key=digest, recipe=key, path=path, bytes=os.path.getsize(target),
+                       render_s=round(time.monotonic() - began, 2))
+        partial = stamp + ".partial"
+        with open(partial, "w", encoding="utf-8") as f:
+            json.dump(figures, f, indent=1)
+        os.replace(partial, stamp)
     return {**figures, "cached": False}

@@ -22,18 +22,29 @@ def air(mono: np.ndarray, rate: int, distance_m: float) -> np.ndarray:
     return signal.sosfilt(sos, mono) / distance_m
 
 
-def widen(loop: Loop, rng: np.random.Generator, mono_or_pair: np.ndarray, amount: float = 1.0) -> np.ndarray:
-    """A stereo pair whose sides differ by random phase above a few hundred hertz, as a
-    diffuse field does, keeping each side's spectrum."""
+def widen(loop: Loop, rng: np.random.Generator, mono_or_pair: np.ndarray, amount: float = 1.0,
+          spread_s: float = 0.02) -> np.ndarray:
+    """A stereo pair whose sides differ as a diffuse field's do: each side passes its own
+    short decorrelating filter (flat in level, random in phase above a few hundred hertz,
+    `amount` 0–1 of a full turn), no longer than `spread_s`, so events keep their place
+    and gusts their shape. Circular over the loop."""
     pair = np.stack([mono_or_pair, mono_or_pair]) if mono_or_pair.ndim == 1 else mono_or_pair
     n = pair.shape[-1]
-    spectrum = np.fft.rfft(pair, axis=-1)
-    freqs = np.fft.rfftfreq(n, 1 / loop.rate)
+    taps = max(64, int(spread_s * loop.rate))
+    freqs = np.fft.rfftfreq(taps, 1 / loop.rate)
     spread = amount * np.clip((freqs - 150) / 600, 0, 1) * np.pi
-    turn = rng.uniform(-1, 1, freqs.size) * spread
-    spectrum[0] *= np.exp(1j * turn)
-    spectrum[1] *= np.exp(-1j * turn)
-    return np.fft.irfft(spectrum, n, axis=-1)
+    # A window centred on time zero: the filter reaches as far before as after, so what
+    # passes it stays where it was.
+    window = np.fft.ifftshift(np.hanning(taps))
+    half = taps // 2
+    kernels = np.zeros((2, n))
+    for side, sign in enumerate((1, -1)):
+        response = np.fft.irfft(np.exp(1j * sign * rng.uniform(-1, 1, freqs.size) * spread), taps) * window
+        response /= np.sqrt(np.sum(response ** 2))
+        kernels[side, :half] = response[:half]
+        kernels[side, n - (taps - half):] = response[half:]
+    kernel = np.fft.rfft(kernels, axis=-1)
+    return np.fft.irfft(np.fft.rfft(pair, axis=-1) * kernel, n, axis=-1)
 
 
 def room_response(rate: int, rng: np.random.Generator, rt60_s: float, *, bright_rt60_s: float | None = None,
