@@ -57,7 +57,9 @@ test('installs per user, starts from there, uninstalls and leaves the data folde
     } finally {
       program.child.kill('SIGKILL');
     }
-    // Where no pack was downloaded, the program's sounds are the shipped ones.
+    // Where no pack was downloaded, the program's sounds are the shipped ones. The tests
+    // share one prefix, and an earlier one may have installed a pack there.
+    rmSync(join(DATA_DIR, 'sounds'), { recursive: true, force: true });
     const standin = startProgram({ program: join(INSTALL_DIR, 'sonvale.exe') });
     try {
       await standin.nextMessage((m) => m.standin === 'document', { timeout: 30_000 });
