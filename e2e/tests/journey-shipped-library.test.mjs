@@ -2,12 +2,13 @@
 // (<prefix>/bin/sonvale and <prefix>/share/sonvale/sounds, as the Debian package lays
 // them out), on a fresh account, with no pack server anywhere: there is nothing to
 // download, the recordings play from the shipped folder, and the file scheme serves that
-// folder and nothing around it.
+// folder and nothing around it. The web engine decodes each rendered recording to its
+// exact loop, and a stream heard through a whole turn never falls silent at its wrap.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { APP_BINARY, REPO } from '../lib/app.mjs';
 import { beginJourney, endJourney } from '../lib/journey.mjs';
 
@@ -25,6 +26,9 @@ before(async () => {
   mkdirSync(join(prefix, 'bin'));
   copyFileSync(APP_BINARY, join(prefix, 'bin', 'sonvale'));
   chmodSync(join(prefix, 'bin', 'sonvale'), 0o755);
+  // The module the program gives its web process comes along, as the package lays it out.
+  const modules = join(dirname(dirname(APP_BINARY)), 'lib', 'sonvale');
+  if (existsSync(modules)) cpSync(modules, join(prefix, 'lib', 'sonvale'), { recursive: true });
   shipped = join(prefix, 'share', 'sonvale', 'sounds');
   cpSync(LIBRARY, shipped, { recursive: true });
   // What the file scheme must not reach: a neighbour whose name begins with the folder's,
@@ -81,4 +85,51 @@ test('the file scheme serves the shipped folder and refuses what lies around it'
     [encoded(shipped), 403],                                                // the folder itself
   ];
   for (const [path, status] of cases) assert.equal(await statusOf(path), status, decodeURIComponent(path));
+});
+
+test('the web engine decodes every rendered recording to its loop, seamless at the wrap', async () => {
+  const keys = join(LIBRARY, '..', 'keys');
+  const rendered = readdirSync(keys, { recursive: true })
+    .filter((name) => name.endsWith('.mp3.json'))
+    .map((name) => ({ path: name.slice(0, -'.json'.length), ...JSON.parse(readFileSync(join(keys, name), 'utf8')) }))
+    .filter((figures) => !figures.placeholder);
+  assert.ok(rendered.length > 0, 'the library holds rendered recordings');
+  for (const { path, seconds, rate } of rendered) {
+    const found = await journey.program.session.execute(
+      `const bytes = await (await fetch('sonvale-file://localhost/' + arguments[0])).arrayBuffer();
+       const buffer = await new OfflineAudioContext(2, 1, arguments[1]).decodeAudioData(bytes);
+       const span = Math.round(0.05 * buffer.sampleRate);
+       let seam = 0, nearby = 0;
+       for (let c = 0; c < buffer.numberOfChannels; c++) {
+         const x = buffer.getChannelData(c), n = x.length;
+         seam = Math.max(seam, Math.abs(x[0] - x[n - 1]));
+         for (let i = 1; i < span; i++) nearby = Math.max(nearby, Math.abs(x[i] - x[i - 1]), Math.abs(x[n - i] - x[n - i - 1]));
+       }
+       return { length: buffer.length, channels: buffer.numberOfChannels, seam, nearby };`,
+      encodeURIComponent(join(shipped, path)),
+      rate,
+    );
+    assert.equal(found.channels, 2, path);
+    assert.equal(found.length, seconds * rate, `${path} decodes to exactly its loop, no padding`);
+    assert.ok(found.seam <= found.nearby, `${path}: the step at the wrap (${found.seam}) is one the sound makes nearby (${found.nearby})`);
+  }
+});
+
+test('the stream plays on through its wrap with no gap', async (t) => {
+  const { ears } = journey;
+  const { seconds } = JSON.parse(readFileSync(join(LIBRARY, '..', 'keys', 'nature', 'river.mp3.json'), 'utf8'));
+  // One whole turn and a little more holds the wrap, wherever in it the turn began.
+  const from = Date.now();
+  await ears.waitUntilHeard(from + (seconds + 3) * 1000, (seconds + 10) * 1000);
+  const samples = ears.samples().subarray(ears.indexAt(from), ears.indexAt(from + (seconds + 3) * 1000));
+  // A decoder that left the encoder's delay or padding in would play some 24 ms of silence
+  // at every wrap; a loaded machine's sink drops a few milliseconds now and then.
+  let longest = 0;
+  for (let i = 0, run = 0; i < samples.length; i++) {
+    run = Math.abs(samples[i]) < 1e-4 ? run + 1 : 0;
+    longest = Math.max(longest, run);
+  }
+  const longestMs = (longest / ears.rate) * 1000;
+  t.diagnostic(`longest silence over ${seconds + 3} s: ${longestMs.toFixed(1)} ms`);
+  assert.ok(longestMs < 20, `the stream fell silent for ${longestMs.toFixed(1)} ms`);
 });
