@@ -100,11 +100,15 @@ export function mp3Layout(bytes: Uint8Array): Mp3Layout | null {
 export function framesFor(layout: Mp3Layout, from: number, to: number): { first: number; end: number; skip: number } {
   const frames = layout.offsets.length - 1;
   const wanted = Math.floor((from + layout.lead) / SAMPLES_PER_FRAME);
-  // Back far enough for the bit reservoir of the first wanted frame, then two frames more
-  // for the decoder's filter banks to settle.
-  let first = wanted;
-  while (first > 0 && layout.offsets[wanted] - layout.offsets[first] < RESERVOIR_BYTES + 1) first--;
-  first = Math.max(0, first - 2);
+  // Two frames before the first wanted one for the decoder's filter banks to settle, and
+  // before those as many as hold a whole bit reservoir of main data (a frame's header,
+  // side information and perhaps its checksum are none of it): small frames of a quiet
+  // sound can reach nine frames back.
+  const overhead = 4 + (layout.channels === 1 ? 17 : 32) + 2;
+  let first = Math.max(0, wanted - 2);
+  for (let reservoir = 0; first > 0 && reservoir < RESERVOIR_BYTES; first--) {
+    reservoir += layout.offsets[first] - layout.offsets[first - 1] - overhead;
+  }
   const end = Math.min(frames, Math.ceil((to + layout.lead) / SAMPLES_PER_FRAME) + 1);
   return { first, end, skip: from + layout.lead - first * SAMPLES_PER_FRAME };
 }

@@ -3,6 +3,11 @@
 // where the one before it stops, on the audio clock, to the sample. While one segment
 // plays, the next is decoded and scheduled; only those two are held. A whole decoding of a
 // minute in stereo holds 23 MB; two five-second segments hold 4.
+// Each loop plays its segments from two buffers of its own, used in turn: a segment is
+// copied into the one whose segment has ended, and its decoding is let go at once. Every
+// decoding is garbage within moments (the script heap's young collections take it), where
+// buffers let go after seconds of playing would wait for a full collection: in WebKitGTK
+// they piled up by tens of megabytes between two.
 import { crossfadeLength } from './loopSeam';
 import { framesFor, SAMPLES_PER_FRAME, type Mp3Layout } from './mp3Frames';
 
@@ -83,6 +88,7 @@ function offlineClockOf(context: BaseAudioContext): OfflineClock | null {
 interface Segment {
   /** Its place in the sequence: the loop's turn times the segments in it, plus its index. */
   sequence: number;
+  /** One of the loop's two buffers, holding the segment's decoding from its start. */
   buffer: AudioBuffer;
   /** Where the segment's first sample lies in `buffer`. */
   skip: number;
@@ -104,6 +110,8 @@ export class StreamedLoop {
   /** The loop's last samples, blended into its first (crossfaded seams only). */
   private tail: Float32Array[] | null = null;
   private readonly held: Segment[] = [];
+  /** The buffers segments are played from, each a held segment's or free. */
+  private buffers: AudioBuffer[] = [];
   /** The context frame the loop's first sample plays at, in the file's rate. */
   private startFrame = 0;
   private started = false;
@@ -132,7 +140,9 @@ export class StreamedLoop {
       const fade = this.layout.length - this.loopLength;
       this.tail = Array.from({ length: buffer.numberOfChannels }, (_, c) => buffer.getChannelData(c).slice(skip, skip + fade));
     }
-    this.held.push(await this.decodeSegment(0), await this.decodeSegment(1));
+    // One at a time: the second must see the first's buffer in use.
+    this.held.push(await this.decodeSegment(0));
+    this.held.push(await this.decodeSegment(1));
   }
 
   /** Starts the loop at its beginning, at once. */
@@ -149,6 +159,7 @@ export class StreamedLoop {
   stop(): void {
     this.stopped = true;
     for (const segment of this.held.splice(0)) this.release(segment);
+    this.buffers = [];
     quietly(() => this.output.disconnect());
   }
 
@@ -175,9 +186,33 @@ export class StreamedLoop {
     return { buffer, skip };
   }
 
+  /** A buffer no held segment plays from, of at least `length` samples. */
+  private freeBuffer(length: number, channels: number): AudioBuffer {
+    const inUse = new Set(this.held.map((segment) => segment.buffer));
+    const free = this.buffers.findIndex((buffer) => !inUse.has(buffer));
+    if (free >= 0 && this.buffers[free].length >= length) return this.buffers[free];
+    const buffer = this.context.createBuffer(channels, Math.max(length, this.largestSegment()), this.layout.sampleRate);
+    if (free >= 0) this.buffers[free] = buffer;
+    else this.buffers.push(buffer);
+    return buffer;
+  }
+
+  /** The most samples a segment's decoding has. */
+  private largestSegment(): number {
+    let largest = 0;
+    for (let i = 0; i + 1 < this.bounds.length; i++) {
+      const { first, end } = framesFor(this.layout, this.bounds[i], this.bounds[i + 1]);
+      largest = Math.max(largest, (end - first) * SAMPLES_PER_FRAME);
+    }
+    return largest;
+  }
+
   private async decodeSegment(sequence: number): Promise<Segment> {
     const index = sequence % this.segmentCount();
-    const { buffer, skip } = await this.decode(this.bounds[index], this.bounds[index + 1]);
+    const decoded = await this.decode(this.bounds[index], this.bounds[index + 1]);
+    const { skip } = decoded;
+    const buffer = this.freeBuffer(decoded.buffer.length, decoded.buffer.numberOfChannels);
+    for (let c = 0; c < buffer.numberOfChannels; c++) buffer.copyToChannel(decoded.buffer.getChannelData(c), c);
     if (index === 0 && this.tail) {
       for (let c = 0; c < buffer.numberOfChannels; c++) {
         const samples = buffer.getChannelData(c);

@@ -12,10 +12,12 @@ import type { Page } from 'playwright-core';
 import { startEnginePage, type EnginePage } from './enginePage';
 
 const LONG = '/long/tone-in-noise.mp3';
+const TONE = '/long/tone.mp3';
 /** Seconds of the long recording: eight segments. */
 const SECONDS = 40;
 let harness: EnginePage;
 let longMp3: Buffer;
+let toneMp3: Buffer;
 
 beforeAll(async () => {
   // 300 Hz at 0.4 (a whole number of periods in the loop) over white noise at 0.05, in
@@ -28,6 +30,9 @@ beforeAll(async () => {
     execFileSync('sox', ['-m', '-v', '1', tone, '-v', '1', noise, mixed]);
     execFileSync('lame', ['--quiet', '-V4', mixed, mp3]);
     longMp3 = readFileSync(mp3);
+    // The tone alone: small frames that lean on the bit reservoir far back.
+    execFileSync('lame', ['--quiet', '-V4', tone, mp3]);
+    toneMp3 = readFileSync(mp3);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -41,16 +46,18 @@ async function openWithLong(alias?: string): Promise<Page> {
   for (const path of alias ? [LONG, alias] : [LONG]) {
     await page.route(`**${path}`, (route) => route.fulfill({ status: 200, contentType: 'audio/mpeg', body: longMp3 }));
   }
+  await page.route(`**${TONE}`, (route) => route.fulfill({ status: 200, contentType: 'audio/mpeg', body: toneMp3 }));
   return page;
 }
 
 describe('a long recording', () => {
   it.each([
-    ['as it is', false, 48_000, 1e-6],
-    ['with its seam crossfaded', true, 48_000, 1e-6],
+    ['as it is', LONG, false, 48_000, 1e-6],
+    ['a pure tone (small frames, a deep bit reservoir)', TONE, false, 48_000, 1e-6],
+    ['with its seam crossfaded', LONG, true, 48_000, 1e-6],
     // Another rate: each segment's source resamples as the whole loop's would.
-    ['in a context of 44.1 kHz', false, 44_100, 0.02],
-  ])('plays its whole decoding\'s loop, sample for sample, from segments of a few seconds: %s', async (_, crossfadeSeam, rate, tolerance) => {
+    ['in a context of 44.1 kHz', LONG, false, 44_100, 0.02],
+  ])('plays its whole decoding\'s loop, sample for sample, from segments of a few seconds: %s', async (_, path, crossfadeSeam, rate, tolerance) => {
     const page = await openWithLong();
     const result = await page.evaluate(
       async ({ path, crossfadeSeam, rate, seconds }) => {
@@ -94,7 +101,7 @@ describe('a long recording', () => {
         for (let i = 0; i < length; i++) sum += expected[i] * expected[i];
         return { largest, at, level: Math.sqrt(sum / length), loop: whole.duration, decodedLengths };
       },
-      { path: LONG, crossfadeSeam, rate, seconds: SECONDS },
+      { path, crossfadeSeam, rate, seconds: SECONDS },
     );
     expect(result.level).toBeGreaterThan(0.1);
     expect(result.loop).toBeCloseTo(crossfadeSeam ? SECONDS - 0.05 : SECONDS, 3);
