@@ -7,6 +7,7 @@ import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
+import { ENGINE_SAMPLE_RATE } from '../../src/audio';
 import { launchChromium, serveDirectory, type StaticServer } from './chromium';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -56,7 +57,10 @@ describe('the rendered library decoded by Chromium', () => {
     expect(recordings.length).toBeGreaterThan(0);
   });
 
-  for (const rate of [48_000, 44_100]) {
+  // The engine's context runs at the library's rate whatever the device's, so a loop is
+  // never resampled alone (a resampler sees silence past both ends, and rounds the wrap).
+  {
+    const rate = ENGINE_SAMPLE_RATE;
     it(`decodes each recording to its loop's length, seamless at the wrap, at ${rate} Hz`, async () => {
       const page = await browser.newPage();
       await page.goto(server.url + 'silence.wav');
@@ -81,8 +85,7 @@ describe('the rendered library decoded by Chromium', () => {
           { url: server.url + path, rate },
         );
         expect(found.channels, path).toBe(2);
-        // At the file's own rate the length is exact; resampled it is within a sample.
-        expect(Math.abs(found.length - seconds * rate), path).toBeLessThanOrEqual(rate === 48_000 ? 0 : 1);
+        expect(found.length, path).toBe(seconds * rate);
         expect(found.seam, path).toBeLessThanOrEqual(found.nearby);
       }
       await page.close();
