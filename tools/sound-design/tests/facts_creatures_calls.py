@@ -1,0 +1,41 @@
+"""Facts of the creatures' recordings: the crickets' carrier and rhythms, the
+woodpecker's taps, and how often the birds, owls, crows, frogs and gulls call."""
+import numpy as np
+from scipy import signal
+
+from facts import Fact
+from measure import envelope, mono
+
+
+def carrier_hz(x, rate, low_hz=2000.0, high_hz=12000.0):
+    """The strongest frequency between two bounds (Welch spectrum, 6 Hz bins)."""
+    freqs, power = signal.welch(mono(x), rate, nperseg=8192)
+    band = (freqs >= low_hz) & (freqs < high_hz)
+    return float(freqs[band][np.argmax(power[band])])
+
+
+def rhythm_hz(x, rate, low_hz, high_hz, band=(None, None), stand_db=6.0, step_s=0.002):
+    """The strongest rate at which the level (in a band) beats between `low_hz` and
+    `high_hz`: the peak of the envelope's modulation spectrum, if it stands `stand_db`
+    above that range's median; 0 when nothing beats there."""
+    env, steps = envelope(x, rate, *band, step_s=step_s)
+    spectrum = np.abs(np.fft.rfft(env - env.mean())) ** 2
+    freqs = np.fft.rfftfreq(env.size, 1 / steps)
+    # A little smoothing gathers a rhythm that wanders by a few percent into one peak.
+    spectrum = np.convolve(spectrum, np.ones(9) / 9, mode="same")
+    inside = (freqs >= low_hz) & (freqs <= high_hz)
+    peak = np.argmax(spectrum[inside])
+    if spectrum[inside][peak] < 10 ** (stand_db / 10) * np.median(spectrum[inside]):
+        return 0.0
+    return float(freqs[inside][peak])
+
+
+CRICKET_BAND = (3500, 6000)
+
+FACTS = [
+    Fact("animals/crickets", "carrier (Hz)", carrier_hz, 4000, 5000),
+    Fact("animals/crickets", "pulses per second in a chirp",
+         lambda x, r: rhythm_hz(x, r, 15, 60, CRICKET_BAND), 25, 35),
+    Fact("animals/crickets", "chirps per second",
+         lambda x, r: rhythm_hz(x, r, 1.0, 8.0, CRICKET_BAND, step_s=0.01), 2, 4),
+]
