@@ -124,12 +124,15 @@ def _sources(path: str, seen: set[str]) -> None:
 
 def cache_key(key: str) -> str:
     """A digest of everything a recipe's file depends on: its own source, the designer's
-    modules it imports (with the renderer's own), the loudness it is made at and LAME."""
+    modules it imports (with the renderer's own), the loudness it is made at, LAME, and
+    for a recipe whose voices espeak-ng speaks, espeak-ng."""
     seen: set[str] = set()
     for path in [os.path.join(RECIPES_DIR, key + ".py"), os.path.join(HERE, "library.py")]:
         _sources(path, seen)
     digest = hashlib.sha256(f"format {FORMAT} lufs {target_lufs(library_path(key)):.3f}\n".encode())
     digest.update(_lame_version().encode())
+    if SPEAKING_UNIT in seen:
+        digest.update(_espeak_version().encode())
     for path in sorted(seen):
         digest.update(os.path.relpath(path, TOOL_DIR).encode())
         with open(path, "rb") as f:
@@ -138,6 +141,9 @@ def cache_key(key: str) -> str:
 
 
 _LAME = None
+_ESPEAK = None
+# The unit whose sounds espeak-ng makes: its output changes with espeak-ng's version.
+SPEAKING_UNIT = os.path.join(HERE, "units", "babble.py")
 
 
 def _lame_version() -> str:
@@ -145,6 +151,15 @@ def _lame_version() -> str:
     if _LAME is None:
         _LAME = subprocess.run(["lame", "--version"], capture_output=True, text=True).stdout.splitlines()[0]
     return _LAME
+
+
+def _espeak_version() -> str:
+    global _ESPEAK
+    if _ESPEAK is None:
+        _ESPEAK = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
+        # The version, not where its data lies on this machine.
+        _ESPEAK = _ESPEAK.split("Data at")[0].strip()
+    return _ESPEAK
 
 
 def render_samples(key: str, seed: int | None = None) -> tuple[np.ndarray, dict]:
