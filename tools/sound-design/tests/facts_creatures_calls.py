@@ -4,6 +4,7 @@ import numpy as np
 from scipy import signal
 
 from facts import Fact
+from facts_water import ringing_peaks
 from measure import envelope, mono
 
 
@@ -30,6 +31,24 @@ def rhythm_hz(x, rate, low_hz, high_hz, band=(None, None), stand_db=6.0, step_s=
     return float(freqs[inside][peak])
 
 
+def tonal_share(x, rate, low_hz=1000.0, high_hz=10000.0):
+    """The fraction of 20 ms frames in which a tone rings out of the band: high for
+    whistled song, low for rustle and hiss."""
+    peaks, frames = ringing_peaks(x, rate, low_hz, high_hz)
+    return peaks.size / frames
+
+
+def tone_spread_octaves(x, rate, low_hz=1000.0, high_hz=10000.0):
+    """How widely the ringing tones spread in pitch: the interquartile range (octaves)
+    of each ringing frame's strongest frequency. Many species singing glides spread over
+    an octave or more; one insect's carrier stays within a fraction of one."""
+    peaks, _ = ringing_peaks(x, rate, low_hz, high_hz)
+    if peaks.size < 10:
+        return 0.0
+    q1, q3 = np.percentile(np.log2(peaks), [25, 75])
+    return float(q3 - q1)
+
+
 CRICKET_BAND = (3500, 6000)
 
 FACTS = [
@@ -38,4 +57,6 @@ FACTS = [
          lambda x, r: rhythm_hz(x, r, 15, 60, CRICKET_BAND), 25, 35),
     Fact("animals/crickets", "chirps per second",
          lambda x, r: rhythm_hz(x, r, 1.0, 8.0, CRICKET_BAND, step_s=0.01), 2, 4),
+    Fact("animals/birds", "share of moments a whistled note rings", tonal_share, 0.5, 1.0),
+    Fact("animals/birds", "spread of the notes' pitches (octaves, interquartile)", tone_spread_octaves, 0.8, 3.0),
 ]
