@@ -11,6 +11,7 @@ import { eventually } from '../tools/tray-desktop.mjs';
 
 const NO_SESSION_BUS = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/sonvale-bus' };
 const ALREADY_RUNNING = 'Sonvale 已在运行';
+const DIALOG_WIDTH = 320;
 
 let journey;
 
@@ -42,6 +43,8 @@ test('a second start says the program runs, in a dialog and on its error stream,
     const second = startBeside(home, args);
     try {
       await eventually(async () => findWindow(ALREADY_RUNNING)?.mapped === true, { what: `the dialog of a start with ${JSON.stringify(args)}` });
+      // Wide enough for its title bar to show the title whole.
+      assert.ok(findWindow(ALREADY_RUNNING).width >= DIALOG_WIDTH, `the dialog is ${findWindow(ALREADY_RUNNING).width} px wide`);
       closeWindow(ALREADY_RUNNING);
       const { code, signal, stderr } = await second.ended;
       t.diagnostic(stderr.trim());
