@@ -8,7 +8,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { REPO, findWindow } from '../lib/app.mjs';
@@ -121,6 +121,9 @@ test('the tenth category says what it is for and takes files from the file dialo
   assert.deepEqual(added.names, ['rain-near', 'rain-far']);
   assert.equal(added.note, null, 'the line for an empty category goes');
   assert.equal(readdirSync(join(journey.dataDir, 'my-sounds')).length, 2);
+  // What the dialog opened is not added to the desktop's recent files.
+  const recent = join(journey.home, 'data', 'recently-used.xbel');
+  assert.ok(!existsSync(recent) || !readFileSync(recent, 'utf8').includes('rain-near.mp3'), 'the file is not among the recent files');
 });
 
 /** Drags `path` from another program's window and drops it in the middle of the main window. */

@@ -32,6 +32,9 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 }  // namespace
 
 void choose_audio_files(GtkWindow* parent, std::function<void(std::vector<std::filesystem::path>)> done) {
+  // The dialog would add what it opens to the desktop's recent files: Sonvale writes
+  // nothing outside its own folder.
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new("添加声音", parent, GTK_FILE_CHOOSER_ACTION_OPEN, "添加", "取消");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
