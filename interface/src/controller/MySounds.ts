@@ -111,7 +111,10 @@ export class MySounds {
       const messages = [...outcome.errors];
       for (const { file, name } of outcome.added) {
         const known = this.sounds.find((sound) => sound.file === file);
-        if (known && !this.missing.has(file)) continue;
+        if (known && !this.missing.has(file)) {
+          messages.push(`已在我的声音里：${known.name}`);
+          continue;
+        }
         const measured = await this.measure(file);
         if (!measured) {
           messages.push(`无法解码：${name}`);
@@ -119,7 +122,7 @@ export class MySounds {
           continue;
         }
         this.missing.delete(file);
-        if (!known) this.sounds = [...this.sounds, { file, name, ...measured }];
+        if (!known) this.sounds = [...this.sounds, { file, name: this.freeName(name, file), ...measured }];
       }
       this.messages = messages;
       await this.save();
@@ -129,6 +132,21 @@ export class MySounds {
       this.busy = false;
       this.publish();
     }
+  }
+
+  /**
+   * The name a new sound is listed by: its file's, unless another sound has it; then with
+   * its extension ("tone" beside "tone.flac"), then numbered, so no two look the same.
+   */
+  private freeName(name: string, file: string): string {
+    const taken = new Set(this.sounds.map((sound) => sound.name));
+    if (!taken.has(name)) return name;
+    const dot = file.lastIndexOf('.');
+    const withExtension = dot > 0 ? name + file.slice(dot) : name;
+    if (!taken.has(withExtension)) return withExtension;
+    let count = 2;
+    while (taken.has(`${withExtension} ${count}`)) count++;
+    return `${withExtension} ${count}`;
   }
 
   private async measure(file: string): Promise<MeasuredSound | null> {

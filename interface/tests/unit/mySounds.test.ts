@@ -59,14 +59,28 @@ describe("the user's own sounds", () => {
     expect(definition?.source).toEqual({ kind: 'file', path: '/my-sounds/aaaa.mp3', gain: 2, crossfadeSeam: false });
   });
 
-  it('is one sound when the same file comes twice, measured once', async () => {
+  it('is one sound when the same file comes twice, measured once, and says so', async () => {
     folder.set('aaaa.mp3', '1');
     const outcome = { added: [{ file: 'aaaa.mp3', name: '雨' }], errors: [] };
     const { sounds, measure } = setUp([outcome, outcome]);
     await sounds.add();
+    expect(sounds.messages).toEqual([]);
+    sounds.rename('aaaa.mp3', '窗外的雨');
     await sounds.add();
     expect(sounds.sounds.map((sound) => sound.file)).toEqual(['aaaa.mp3']);
     expect(measure).toHaveBeenCalledTimes(1);
+    expect(sounds.messages).toEqual(['已在我的声音里：窗外的雨']);
+  });
+
+  it('tells apart different files of one name by their extension, then by number', async () => {
+    for (const file of ['aaaa.ogg', 'bbbb.flac', 'cccc.flac', 'dddd.wav']) folder.set(file, '1');
+    const { sounds } = setUp([
+      { added: [{ file: 'aaaa.ogg', name: 'tone' }, { file: 'bbbb.flac', name: 'tone' }], errors: [] },
+      { added: [{ file: 'cccc.flac', name: 'tone' }, { file: 'dddd.wav', name: 'hum' }], errors: [] },
+    ]);
+    await sounds.add();
+    await sounds.add();
+    expect(sounds.sounds.map((sound) => sound.name)).toEqual(['tone', 'tone.flac', 'tone.flac 2', 'hum']);
   });
 
   it('shows a file gone from the folder as missing and leaves it out of mixes and presets until it comes back', async () => {
