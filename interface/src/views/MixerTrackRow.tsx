@@ -5,7 +5,7 @@ import { variationOf } from '../controller';
 import { CrossIcon } from './CrossIcon';
 import { followLevel } from './levelMarks';
 import type { Track } from './types';
-import { VARIATION_LABELS } from './variationLabels';
+import { VARIATION_LABELS, VARIATION_TOOLTIP } from './variationLabels';
 import { VolumeSlider } from './VolumeSlider';
 
 export interface MixerTrackRowProps {
@@ -37,7 +37,7 @@ export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack, onSetVaria
         <button
           type="button"
           class={mode === 'steady' ? 'mixerTrackVariation' : 'mixerTrackVariation mixerTrackVariationActive'}
-          title={`变化方式：${VARIATION_LABELS[mode]}，点击改为${VARIATION_LABELS[nextMode]}`}
+          title={VARIATION_TOOLTIP}
           aria-label={`${name} ${VARIATION_LABELS[mode]}`}
           onClick={() => onSetVariation(trackId, nextMode)}
         >

@@ -183,7 +183,34 @@ describe("removing one of the user's own sounds", () => {
   });
 });
 
+describe('the card that adds a sound', () => {
+  test('is as tall as the cards in its row, not as the card with its buttons below', async () => {
+    await freshPage();
+    await page.evaluate(() => window.harness.showMySounds([{ id: 'my_fan', name: '风扇' }], []));
+    // The grid as wide as the window's middle column, several cards a row.
+    await page.addStyleTag({ content: '.mainLayout { display: block !important; width: 700px; }' });
+    const [add, card] = await page.evaluate(() =>
+      ['.addSoundCard', '.mySoundItem .soundCard'].map((selector) => document.querySelector(selector)!.getBoundingClientRect().toJSON()),
+    );
+    expect(add.top).toBe(card.top);
+    expect(add.height).toBeCloseTo(card.height, 0);
+  });
+});
+
 describe('volume rows', () => {
+  test("a track's mode button keeps a tooltip that stays true when a click changes the mode", async () => {
+    await freshPage();
+    await panel(idlePanel);
+    const chip = page.locator('.mixerTrackVariation');
+    const before = await chip.getAttribute('title');
+    await chip.click();
+    expect(await calls()).toEqual([['onSetVariation', 't1', 'swell']]);
+    await panel({ ...idlePanel, tracks: [{ ...track, variation: 'swell' }] });
+    expect(await chip.textContent()).toBe('起伏');
+    expect(await chip.getAttribute('title')).toBe(before);
+    expect(before).toBe('变化方式，点击依次切换：恒定 → 起伏 → 时隐时现');
+  });
+
   test('a slider reports every step as a number; Tab goes from a slider to its button', async () => {
     await freshPage();
     await panel(idlePanel);

@@ -152,6 +152,15 @@ describe('the first window, 800 × 600', () => {
     });
   });
 
+  test("a deleted preset's line shows a short name whole beside its undo", async () => {
+    await withApp({ width: 800, height: 600, storedState: BUSY_STATE }, async (page) => {
+      await page.locator('button[aria-label="删除预设 午后"]').click();
+      const text = page.locator('.presetDeletedText');
+      expect(await text.textContent()).toBe('已删除预设 午后');
+      expect(await text.evaluate((el) => el.scrollWidth <= el.clientWidth)).toBe(true);
+    });
+  });
+
   test('a mix of many tracks scrolls in one place, the panel, which reaches every control', async () => {
     const tracks = ['noise_white', 'noise_pink', 'noise_brown', 'tone_432', 'nature_river', 'nature_waves'];
     const state = stateDocument(tracks.map((soundId, index) => ({ trackId: `t${index}`, soundId, volume: 0.3 })));
