@@ -49,7 +49,22 @@ def tone_spread_octaves(x, rate, low_hz=1000.0, high_hz=10000.0):
     return float(q3 - q1)
 
 
+def bursts_per_minute(x, rate, band=(None, None), prominence_db=8.0, apart_s=1.5, smooth_s=0.3):
+    """How many bursts (a drum roll, a bout of calls) come a minute: peaks of the level in
+    a band (50 ms steps, smoothed over `smooth_s`) standing `prominence_db` above the
+    troughs around them, at least `apart_s` apart, counted round the loop."""
+    env, steps = envelope(x, rate, *band, step_s=0.05)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    width = max(1, int(smooth_s * steps))
+    # Three turns of the circle, counting the middle one, so a burst on the seam counts once.
+    turns = np.convolve(np.concatenate([db, db, db]), np.ones(width) / width, mode="same")
+    peaks, _ = signal.find_peaks(turns, prominence=prominence_db, distance=int(apart_s * steps))
+    middle = peaks[(peaks >= db.size) & (peaks < 2 * db.size)]
+    return float(middle.size / (x.shape[-1] / rate / 60))
+
+
 CRICKET_BAND = (3500, 6000)
+WOOD_BAND = (400, 6000)
 
 FACTS = [
     Fact("animals/crickets", "carrier (Hz)", carrier_hz, 4000, 5000),
@@ -57,6 +72,10 @@ FACTS = [
          lambda x, r: rhythm_hz(x, r, 15, 60, CRICKET_BAND), 25, 35),
     Fact("animals/crickets", "chirps per second",
          lambda x, r: rhythm_hz(x, r, 1.0, 8.0, CRICKET_BAND, step_s=0.01), 2, 4),
+    Fact("animals/woodpecker", "blows per second in a roll",
+         lambda x, r: rhythm_hz(x, r, 10, 40, WOOD_BAND), 15, 25),
+    Fact("animals/woodpecker", "rolls a minute (two birds)",
+         lambda x, r: bursts_per_minute(x, r, WOOD_BAND, apart_s=1.5), 5, 16),
     Fact("animals/birds", "share of moments a whistled note rings", tonal_share, 0.5, 1.0),
     Fact("animals/birds", "spread of the notes' pitches (octaves, interquartile)", tone_spread_octaves, 0.8, 3.0),
 ]
