@@ -1,9 +1,10 @@
 """Facts of the mammals' and other creatures' voices: the purr's pulse rate and breathing,
 the hive's bands, the hoofbeats' grouping, the howls' pitch and how often the others call."""
 import numpy as np
+from scipy import signal
 
 from facts import Fact
-from measure import envelope
+from measure import band_energy, envelope, mono
 
 PURR_BAND = (60, 2000)
 
@@ -73,6 +74,39 @@ def breaths_per_minute(x, rate):
     return len(purr_phases(x, rate)) / (x.shape[-1] / rate / 60)
 
 
+def _welch(x, rate):
+    return signal.welch(mono(x), rate, nperseg=16384)
+
+
+def hum_hz(x, rate, low_hz=190.0, high_hz=400.0):
+    """The strongest frequency between two bounds."""
+    freqs, power = _welch(x, rate)
+    band = (freqs >= low_hz) & (freqs < high_hz)
+    return float(freqs[band][np.argmax(power[band])])
+
+
+def harmonic_contrast_db(x, rate):
+    """How far the hum's second harmonic stands over the spectrum halfway between its
+    first two (dB, each over ±3 %): many bees near one wingbeat make harmonics; a band of
+    noise falls evenly instead."""
+    freqs, power = _welch(x, rate)
+    first = hum_hz(x, rate)
+
+    def level(hz):
+        return 10 * np.log10(power[(freqs >= 0.97 * hz) & (freqs <= 1.03 * hz)].mean())
+
+    return float(level(2 * first) - level(1.5 * first))
+
+
+def flybys_per_minute(x, rate):
+    """Bees passing close: the 2–8 kHz level (0.1 s steps) rising through 12 dB over its
+    median, counted a minute."""
+    env, _ = envelope(x, rate, 2000, 8000, step_s=0.1)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    above = db - np.median(db) > 12
+    return float(np.sum(above & ~np.roll(above, 1)) / (x.shape[-1] / rate / 60))
+
+
 FACTS = [
     Fact("animals/cat-purring", "pulses a second while purring", purr_rate_hz, 24.0, 28.0),
     Fact("animals/cat-purring", "share of breaths that pulse regularly", purr_regular_share, 0.8, 1.0),
@@ -80,4 +114,14 @@ FACTS = [
          louder_breath_faster_hz, 1.0, 4.0),
     Fact("animals/cat-purring", "breaths in and out a minute (a resting cat: 20–30 cycles)",
          breaths_per_minute, 36.0, 64.0),
+    Fact("animals/beehive", "strongest frequency below 1 kHz: the workers' hum (Hz)",
+         lambda x, r: hum_hz(x, r, 50, 1000), 200.0, 400.0),
+    Fact("animals/beehive", "energy in the working hum and wingbeats, 190–400 Hz",
+         lambda x, r: band_energy(x, r, 190, 400), 0.45, 0.85),
+    Fact("animals/beehive", "energy in the ventilation, 50–190 Hz", lambda x, r: band_energy(x, r, 50, 190), 0.1, 0.35),
+    Fact("animals/beehive", "energy above 1 kHz (the box muffles the colony)",
+         lambda x, r: band_energy(x, r, 1000, 24000), 0.002, 0.06),
+    Fact("animals/beehive", "the hum is harmonic: its second harmonic over the spectrum between (dB)",
+         harmonic_contrast_db, 5.0, 30.0),
+    Fact("animals/beehive", "bees flying close past, a minute", flybys_per_minute, 3.0, 12.0),
 ]
