@@ -1,0 +1,110 @@
+"""Road vehicles and how they are heard going by. A vehicle's own sound (its engine's
+firing pulses rung through the exhaust, its tyres on the road, the wind it pushes) is
+made in the vehicle's own time; `pass_by` then moves it along a straight road past the
+listener: every moment is heard as late as sound takes to cross the distance of the
+moment it left, which gives the Doppler glide, falls as 1/r, loses its highs with
+distance, and arrives twice, straight and off the road's surface, whose small extra path
+sweeps a comb through the spectrum as the vehicle comes and goes.
+"""
+import numpy as np
+from scipy import signal
+
+from . import filters
+
+SPEED_OF_SOUND = 343.0
+
+
+def positions(times_s: np.ndarray, speed_mps: float, closest_s: float, direction: int = 1) -> np.ndarray:
+    """Where along the road (m, + to the listener's right) a vehicle is at each time,
+    passing the closest point at `closest_s`, moving right for `direction` +1."""
+    return direction * speed_mps * (times_s - closest_s)
+
+
+def pass_by(source: np.ndarray, rate: int, speed_mps: float, closest_m: float, direction: int = 1,
+            source_height_m: float = 0.4, listener_height_m: float = 1.6, ground: float = 0.75,
+            air_m: float = 60.0, width: float = 0.9) -> np.ndarray:
+    """The stereo sound of `source` (mono, in the vehicle's own time, its closest approach
+    at its middle sample) as heard from beside the road, `closest_m` from the lane, as
+    the vehicle goes by at `speed_mps`. `ground` is the road surface's reflection
+    (0 none, 1 a perfect mirror); highs above about 2 kHz fade as air_m / (air_m + r);
+    `width` is how far to each side the pan reaches. The closest point is heard at
+    1/`closest_m`, as all of it is at 1/r."""
+    n = source.size
+    t = np.arange(n) / rate
+    middle = (n // 2) / rate
+    low = signal.sosfiltfilt(signal.butter(2, 2000, fs=rate, output="sos"), source)
+    high = source - low
+    out = np.zeros((2, n))
+    for image_height, gain in [(source_height_m, 1.0), (-source_height_m, ground)]:
+        if not gain:
+            continue
+        rise = listener_height_m - image_height
+
+        def distance(emitted):
+            return np.sqrt(positions(emitted, speed_mps, middle, direction) ** 2 + closest_m ** 2 + rise ** 2)
+
+        # The moment each heard sample left the vehicle: t = τ + r(τ)/c, found by a
+        # few fixed-point steps (the vehicle is far slower than sound, so they converge).
+        emitted = t - distance(t) / SPEED_OF_SOUND
+        for _ in range(3):
+            emitted = t - distance(emitted) / SPEED_OF_SOUND
+        r = distance(emitted)
+        index = emitted * rate
+        # A real road is rough on the scale of short waves: it scatters half the highs.
+        high_gain = (air_m + closest_m) / (air_m + r) * (1.0 if image_height > 0 else 0.5)
+        heard = (np.interp(index, np.arange(n), low, left=0, right=0)
+                 + np.interp(index, np.arange(n), high, left=0, right=0) * high_gain)
+        heard *= gain / r
+        side = positions(emitted, speed_mps, middle, direction) / np.hypot(
+            positions(emitted, speed_mps, middle, direction), closest_m)
+        angle = (np.clip(width * side, -1, 1) + 1) * np.pi / 4
+        out += np.stack([np.cos(angle) * heard, np.sin(angle) * heard])
+    return out
+
+
+def engine(rng: np.random.Generator, rate: int, rpm: np.ndarray, cylinders: int = 4, load: np.ndarray | float = 1.0,
+           exhaust_hz: tuple[float, ...] = (95.0, 210.0, 480.0), roughness: float = 0.08) -> np.ndarray:
+    """A four-stroke engine: each cylinder fires once in two turns, so pulses come at
+    rpm/60 · cylinders/2 a second (an rpm curve per sample), each its own strength and a
+    little early or late, rung through the exhaust's resonances and the body's low-pass.
+    `load` (per sample, or one number) is how hard it works: a loaded engine is louder
+    and brighter. Unit RMS."""
+    n = rpm.size
+    load = np.broadcast_to(np.asarray(load, dtype=float), (n,))
+    firing = rpm / 60 * cylinders / 2
+    phase = np.cumsum(firing) / rate
+    at = np.flatnonzero(np.diff(np.floor(phase), prepend=0.0) > 0)
+    # No two firings alike: each comes a little early or late.
+    jitter = rng.normal(0, 0.2 * roughness, at.size) * rate / firing[at]
+    at = np.clip(at + np.round(jitter).astype(int), 0, n - 1)
+    pulses = np.zeros(n)
+    pulses[at] = (1 + roughness * rng.standard_normal(at.size)) * (0.4 + 0.6 * load[at])
+    out = np.zeros(n)
+    for k, hz in enumerate(exhaust_hz):
+        out += signal.sosfilt(filters.resonator_sos(hz * rng.uniform(0.93, 1.07), 0.03 / (k + 1), rate), pulses) / (k + 1)
+    # Combustion's own rasp: noise in each pulse, more under load.
+    rasp = signal.sosfilt(signal.butter(2, [300, 2500], btype="bandpass", fs=rate, output="sos"),
+                          rng.standard_normal(n) * signal.lfilter([1.0], [1.0, -0.995], pulses) * 0.02)
+    out = out + rasp * (0.3 + load)
+    return out / (np.sqrt(np.mean(out * out)) or 1.0)
+
+
+def tyres(rng: np.random.Generator, rate: int, speed_mps: np.ndarray | float, n: int, peak_hz: float = 900.0,
+          reference_mps: float = 14.0) -> np.ndarray:
+    """Tyres on the road: the tread's air pumping and the carcass's vibration, broadband
+    noise peaking near a kilohertz, rising with speed as about v^1.75 in amplitude (some
+    35 dB a decade). At `reference_mps` its RMS is 1."""
+    speed = np.broadcast_to(np.asarray(speed_mps, dtype=float), (n,))
+    freqs = np.fft.rfftfreq(n, 1 / rate)
+    f = np.maximum(freqs, 1.0)
+    shape = 1 / np.sqrt(1 + (peak_hz / f) ** 2) / np.sqrt(1 + (f / (1.6 * peak_hz)) ** 3)
+    x = np.fft.irfft(np.fft.rfft(rng.standard_normal(n)) * shape, n)
+    x /= np.sqrt(np.mean(x * x)) or 1.0
+    return x * (np.maximum(speed, 0) / reference_mps) ** 1.75
+
+
+def wind_rush(rng: np.random.Generator, rate: int, speed_mps: float, n: int) -> np.ndarray:
+    """The air a fast vehicle pushes aside: a soft broadband rush, growing steeply with
+    speed (negligible in town, a share of the roar on a highway); 1 at 30 m/s."""
+    x = signal.sosfilt(signal.butter(1, [150, 5000], btype="bandpass", fs=rate, output="sos"), rng.standard_normal(n))
+    return x / (np.sqrt(np.mean(x * x)) or 1.0) * (speed_mps / 30.0) ** 3
