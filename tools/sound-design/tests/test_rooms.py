@@ -86,3 +86,24 @@ def test_a_sound_heard_in_a_room_rings_on_over_the_loops_start():
     # The response continues past the wrap, as it is.
     assert response.shape[-1] > loop.rate
     np.testing.assert_allclose(heard[:, : loop.rate // 2], response[:, 100: 100 + loop.rate // 2], atol=1e-9)
+
+
+def test_sources_heard_together_keep_their_own_place_and_share_the_rooms_field():
+    from designer.loop import Loop
+    loop = Loop(3.0)
+    room = rooms.Room((20, 12, 8), walls="stone", floor="stone", ceiling="plaster")
+    listener = (6, 6, 1.5)
+    left, right = loop.zeros(), loop.zeros()
+    left[loop.rate // 2] = 1.0
+    right[2 * loop.rate] = 1.0
+    together = rooms.heard_together(loop, room, np.random.default_rng(7), [(left, (14, 10, 1.5)), (right, (14, 2, 1.5))],
+                                    listener)
+    alone = rooms.heard_in(loop, room, np.random.default_rng(8), left, (14, 10, 1.5), listener)
+    # Each direct sound from its own side.
+    at = loop.rate // 2 + np.arange(int(0.001 * loop.rate))
+    assert np.abs(together[0, at]).max() > 1.5 * np.abs(together[1, at]).max()
+    at = 2 * loop.rate + np.arange(int(0.001 * loop.rate))
+    assert np.abs(together[1, at]).max() > 1.5 * np.abs(together[0, at]).max()
+    # Two sources feed the shared field with twice the energy one does alone.
+    ratio = np.sum(together ** 2) / np.sum(alone ** 2)
+    assert 10 * np.log10(ratio) == pytest.approx(3.0, abs=1.0)

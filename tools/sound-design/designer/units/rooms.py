@@ -138,11 +138,32 @@ def impulse_response(room: Room, rate: int, rng: np.random.Generator, source, li
     the image sources, then the diffuse tail decaying at the room's reverberation time
     per band, independent at the two ears. The listener faces along the room's length
     (x), so the width (y) runs from their right to their left."""
-    rt = room.rt60()
-    seconds = seconds or float(min(1.15 * rt.max() + 0.05, 14.0))
+    seconds = seconds or response_seconds(room)
     n = int(seconds * rate)
-    mixing = room.mixing_s()
-    early_s = early_s or max(2.5 * mixing, 0.03)
+    early, early_energy, early_s = early_response(room, rate, source, listener, early_s)
+    out = np.zeros((2, n))
+    out[:, : min(early.shape[-1], n)] = early[:, :n]
+    out += _tail(room, rate, rng, n, early_energy, early_s)
+    return _fade_out(out)
+
+
+def response_seconds(room: Room) -> float:
+    """How long a response of the room is kept: until its longest band is 70 dB down."""
+    return float(min(1.15 * room.rt60().max() + 0.05, 14.0))
+
+
+def _fade_out(response: np.ndarray) -> np.ndarray:
+    """The end of a response fades out rather than stopping."""
+    fade = max(1, int(0.05 * response.shape[-1]))
+    response[:, -fade:] *= np.linspace(1, 0, fade) ** 2
+    return response
+
+
+def early_response(room: Room, rate: int, source, listener, early_s: float | None = None):
+    """The direct sound and the image sources' reflections over the first `early_s`
+    (by default until the reflections are dense, about 2.5 √V ms): the stereo
+    response, the reflections' energy per band, and the span used."""
+    early_s = early_s or max(2.5 * room.mixing_s(), 0.03)
     src, ear = np.asarray(source, float), np.asarray(listener, float)
     direct_m = float(np.linalg.norm(src - ear))
     reach = direct_m + early_s * SPEED_OF_SOUND
@@ -165,14 +186,7 @@ def impulse_response(room: Room, rate: int, rng: np.random.Generator, source, li
                            for b in range(BANDS_HZ.size)])
         early[side] = np.fft.irfft((np.fft.rfft(trains, axis=-1) * weights).sum(axis=0), span)
     reflected = counts.sum(axis=1) > 0
-    early_energy = np.sum(gains[reflected] ** 2, axis=0)
-    out = np.zeros((2, n))
-    out[:, : min(span, n)] = early[:, : min(span, n)]
-    out += _tail(room, rate, rng, n, early_energy, early_s)
-    # The end of the response fades out rather than stopping.
-    fade = max(1, int(0.05 * n))
-    out[:, -fade:] *= np.linspace(1, 0, fade) ** 2
-    return out
+    return early, np.sum(gains[reflected] ** 2, axis=0), early_s
 
 
 def _tail(room: Room, rate: int, rng: np.random.Generator, n: int, early_energy: np.ndarray,
@@ -213,3 +227,30 @@ def heard_in(loop: Loop, room: Room, rng: np.random.Generator, dry: np.ndarray, 
     n = dry.shape[-1]
     response = response[:, : min(response.shape[-1], n)]
     return np.fft.irfft(np.fft.rfft(dry, n)[None, :] * np.fft.rfft(response, n, axis=-1), n, axis=-1)
+
+
+def heard_together(loop: Loop, room: Room, rng: np.random.Generator, sources, listener,
+                   seconds: float | None = None) -> np.ndarray:
+    """Several mono sounds, each made at its own place in the room (a list of (sound,
+    position) pairs), as the listener hears them together. Each source's direct sound
+    and early reflections are its own; the diffuse tail is the same field for every
+    place in a room, so they share one, fed by each source as much as its place leaves
+    to the late field. Circular over the loop, and far cheaper than a whole response
+    for each source."""
+    seconds = seconds or response_seconds(room)
+    n = loop.length
+    out = loop.zeros(2)
+    feed = loop.zeros()
+    target = 16 * np.pi / room.absorption_area()
+    early_s = None
+    for dry, position in sources:
+        early, early_energy, early_s = early_response(room, loop.rate, position, listener)
+        # Short: convolved directly and laid on the loop, wrapping.
+        loop.add(out, np.stack([signal.oaconvolve(dry, side) for side in early]), 0)
+        late = np.maximum(target - early_energy, 0.25 * target)
+        feed += dry * np.sqrt(np.mean(late / target))
+    tail = _fade_out(_tail(room, loop.rate, rng, int(min(seconds, loop.seconds) * loop.rate),
+                           np.zeros(BANDS_HZ.size), early_s or max(2.5 * room.mixing_s(), 0.03)))
+    # The tail's own energy is the whole reverberant field's; each feed took its share.
+    out += np.fft.irfft(np.fft.rfft(feed, n)[None, :] * np.fft.rfft(tail, n, axis=-1), n, axis=-1)
+    return out
