@@ -152,6 +152,16 @@ describe('the first window, 800 × 600', () => {
     });
   });
 
+  test('after a failed download, the panel alone scrolls and every category is in sight', async () => {
+    await withApp({ width: 800, height: 600, host: MISSING }, async (page) => {
+      await page.locator('.assetsBannerButton').click();
+      await page.evaluate(() => window.__fakeHost.finishInstall('下载失败: HTTP 404'));
+      await page.waitForSelector('.assetsBannerError');
+      expect(await scrolling(page)).toEqual(['mixerPanel']);
+      expect(await inSight(page, '.categoryButton')).not.toContain(false);
+    });
+  });
+
   test("a deleted preset's line shows a short name whole beside its undo", async () => {
     await withApp({ width: 800, height: 600, storedState: BUSY_STATE }, async (page) => {
       await page.locator('button[aria-label="删除预设 午后"]').click();
