@@ -107,6 +107,32 @@ def flybys_per_minute(x, rate):
     return float(np.sum(above & ~np.roll(above, 1)) / (x.shape[-1] / rate / 60))
 
 
+def hoofbeats(x, rate, band=(300, 6000)):
+    """Times (s) of the hoofbeats: peaks of the band's Hilbert envelope (smoothed below
+    30 Hz, in 5 ms steps) standing 6 dB over the dips on either side, at least 40 ms
+    apart, read round the loop's circle."""
+    y = signal.sosfiltfilt(signal.butter(4, band, "bandpass", fs=rate, output="sos"), mono(x))
+    env = signal.sosfiltfilt(signal.butter(2, 30, fs=rate, output="sos"), np.abs(signal.hilbert(y)))
+    step = int(0.005 * rate)
+    db = 20 * np.log10(np.maximum(env[::step], 1e-9))
+    steps = rate / step
+    pad = int(steps)
+    peaks, _ = signal.find_peaks(np.concatenate([db[-pad:], db, db[:pad]]), distance=int(0.04 * steps), prominence=6)
+    peaks -= pad
+    return peaks[(peaks >= 0) & (peaks < db.size)] / steps
+
+
+def strides(x, rate, suspension_s=0.16):
+    """The number of hoofbeats in each stride: runs of beats closer than `suspension_s`,
+    a stride ending where all four feet are off the ground."""
+    beats = hoofbeats(x, rate)
+    gaps = np.diff(np.append(beats, beats[0] + x.shape[-1] / rate))
+    ends = np.flatnonzero(gaps > suspension_s)
+    if ends.size == 0:
+        return np.array([beats.size])
+    return np.diff(np.append(ends, ends[0] + beats.size))
+
+
 FACTS = [
     Fact("animals/cat-purring", "pulses a second while purring", purr_rate_hz, 24.0, 28.0),
     Fact("animals/cat-purring", "share of breaths that pulse regularly", purr_regular_share, 0.8, 1.0),
@@ -124,4 +150,9 @@ FACTS = [
     Fact("animals/beehive", "the hum is harmonic: its second harmonic over the spectrum between (dB)",
          harmonic_contrast_db, 5.0, 30.0),
     Fact("animals/beehive", "bees flying close past, a minute", flybys_per_minute, 3.0, 12.0),
+    Fact("animals/horse-gallop", "hoofbeats in a stride (the gallop's four)",
+         lambda x, r: float(np.median(strides(x, r))), 3.5, 4.5),
+    Fact("animals/horse-gallop", "share of strides heard as four beats", lambda x, r: float(np.mean(strides(x, r) == 4)),
+         0.7, 1.0),
+    Fact("animals/horse-gallop", "strides a second", lambda x, r: strides(x, r).size / (x.shape[-1] / r), 1.8, 2.5),
 ]
