@@ -44,6 +44,8 @@ def test_stone_rings_longer_low_than_high_and_a_lined_room_far_less():
     hall, study = HALL.rt60(), STUDY.rt60()
     # The air's absorption takes the highs of a large hall: its 125 Hz outlasts its 4 kHz.
     assert hall[0] > 1.8 * hall[5]
+    # And above the last band it keeps rising: the top octave dies within a second.
+    assert HALL.rt60_at(np.array([16000.0]))[0] < min(0.5 * hall[6], 1.0)
     assert 3.0 < hall[2] < 12.0 and 0.2 < study[2] < 0.8
 
 

@@ -82,6 +82,19 @@ class Room:
         """The reverberation time per band (s), from 125 Hz to 8 kHz."""
         return 0.161 * self.volume / self.absorption_area()
 
+    def rt60_at(self, freqs_hz: np.ndarray) -> np.ndarray:
+        """The reverberation time at any frequency: the linings' absorption joined
+        smoothly between bands, the air's rising as f² above the last band (at 16 kHz a
+        large hall holds its highs for a fraction of a second)."""
+        octave = np.log2(np.clip(freqs_hz, BANDS_HZ[0], None))
+        at = np.log2(BANDS_HZ)
+        areas = self.areas()
+        mean = (areas[:, None] * self.faces()).sum(axis=0) / areas.sum()
+        lining = np.clip(np.interp(octave, at, mean), 1e-4, 0.9999)
+        air = np.exp(np.interp(octave, at, np.log(AIR_PER_M))) * 4.0 ** np.maximum(octave - at[-1], 0)
+        air *= 0.6 if self.humid else 1.0
+        return 0.161 * self.volume / (-areas.sum() * np.log(1 - lining) + 4 * air * self.volume)
+
     def critical_distance(self) -> np.ndarray:
         """Where the direct sound is as strong as the room's (m), per band."""
         return np.sqrt(self.absorption_area() / (16 * np.pi))
@@ -140,7 +153,7 @@ def impulse_response(room: Room, rate: int, rng: np.random.Generator, source, li
     (x), so the width (y) runs from their right to their left."""
     seconds = seconds or response_seconds(room)
     n = int(seconds * rate)
-    early, early_energy, early_s = early_response(room, rate, source, listener, early_s)
+    early, early_energy, early_s = early_response(room, rate, source, listener, early_s, rng)
     out = np.zeros((2, n))
     out[:, : min(early.shape[-1], n)] = early[:, :n]
     out += _tail(room, rate, rng, n, early_energy, early_s)
@@ -159,10 +172,14 @@ def _fade_out(response: np.ndarray) -> np.ndarray:
     return response
 
 
-def early_response(room: Room, rate: int, source, listener, early_s: float | None = None):
+def early_response(room: Room, rate: int, source, listener, early_s: float | None = None,
+                   rng: np.random.Generator | None = None):
     """The direct sound and the image sources' reflections over the first `early_s`
     (by default until the reflections are dense, about 2.5 √V ms): the stereo
-    response, the reflections' energy per band, and the span used."""
+    response, the reflections' energy per band, and the span used. Given a generator,
+    each reflection comes a little early or late, more the more surfaces it struck: no
+    wall is flat (pillars, mouldings, furniture), and a perfect shoebox's reflections
+    would return at strict periods, a comb no real room has."""
     early_s = early_s or max(2.5 * room.mixing_s(), 0.03)
     src, ear = np.asarray(source, float), np.asarray(listener, float)
     direct_m = float(np.linalg.norm(src - ear))
@@ -175,6 +192,8 @@ def early_response(room: Room, rate: int, source, listener, early_s: float | Non
     lateral = (ear[1] - where[:, 1]) / np.maximum(distance, 1e-6)
     ear_gains, ear_delays = _ears(lateral, rate)
     arrival = (distance - direct_m) / SPEED_OF_SOUND * rate
+    if rng is not None:
+        arrival += np.abs(rng.normal(0, 1e-4 * rate, arrival.size)) * counts.sum(axis=1)
     span = int(early_s * rate) + 64
     early = np.zeros((2, span))
     freqs = np.fft.rfftfreq(span, 1 / rate)
@@ -196,7 +215,6 @@ def _tail(room: Room, rate: int, rng: np.random.Generator, n: int, early_energy:
     as t², so the amplitude as t) over the early reflections' span, where the image
     sources carry the sound, and holding with them the reverberant energy 16π/A of each
     band."""
-    rt = room.rt60()
     target = 16 * np.pi / room.absorption_area()
     tail_energy = np.maximum(target - early_energy, 0.25 * target)
     hop = 256
@@ -205,7 +223,7 @@ def _tail(room: Room, rate: int, rng: np.random.Generator, n: int, early_energy:
     # Every frequency its own single decay, the band values joined smoothly over log
     # frequency (blending two bands' decays instead would make a double slope).
     octave = np.log2(np.clip(freqs, BANDS_HZ[0], BANDS_HZ[-1]))
-    decay = np.interp(octave, np.log2(BANDS_HZ), rt)
+    decay = room.rt60_at(freqs)
     energy = np.exp(np.interp(octave, np.log2(BANDS_HZ), np.log(tail_energy)))
     rise = np.clip(t / early_s, 0, 1)
     gain = np.exp(-6.91 * t[None, :] / decay[:, None]) * rise[None, :]             # freqs × frames
@@ -229,28 +247,55 @@ def heard_in(loop: Loop, room: Room, rng: np.random.Generator, dry: np.ndarray, 
     return np.fft.irfft(np.fft.rfft(dry, n)[None, :] * np.fft.rfft(response, n, axis=-1), n, axis=-1)
 
 
+class Scene:
+    """Sounds placed one by one in a room, each at its time and place, for one
+    listener. Each sound's direct sound and early reflections are its place's own; the
+    diffuse tail is one field for the whole room, so every sound feeds it, as much as its
+    place leaves to the late field, and it is made once for all of them. Circular over
+    the loop, and far cheaper than a whole response for each sound."""
+
+    def __init__(self, loop: Loop, room: Room, rng: np.random.Generator, listener, seconds: float | None = None):
+        self.loop, self.room, self.rng = loop, room, rng
+        self.listener = np.asarray(listener, float)
+        self.seconds = min(seconds or response_seconds(room), loop.seconds)
+        self.direct = loop.zeros(2)
+        self.feed = loop.zeros()
+        self._early: dict[tuple, tuple[np.ndarray, float]] = {}
+        self._target = 16 * np.pi / room.absorption_area()
+
+    def _place(self, position):
+        # Places closer than a few centimetres share their reflections.
+        key = tuple(np.round(np.asarray(position, float) / 0.05).astype(int))
+        if key not in self._early:
+            early, energy, self.early_s = early_response(self.room, self.loop.rate, position, self.listener,
+                                                         rng=self.rng)
+            late = np.maximum(self._target - energy, 0.25 * self._target)
+            self._early[key] = (early, float(np.sqrt(np.mean(late / self._target))))
+        return self._early[key]
+
+    def add(self, sound: np.ndarray, at: float | int, position) -> None:
+        """A mono sound made at `position` (metres in the room) from `at` (seconds, or a
+        sample index)."""
+        early, share = self._place(position)
+        self.loop.add(self.direct, np.stack([signal.oaconvolve(sound, side) for side in early]), at)
+        self.loop.add(self.feed, share * sound, at)
+
+    def render(self) -> np.ndarray:
+        """Everything placed, as heard."""
+        n = self.loop.length
+        early_s = getattr(self, "early_s", max(2.5 * self.room.mixing_s(), 0.03))
+        tail = _fade_out(_tail(self.room, self.loop.rate, self.rng, int(self.seconds * self.loop.rate),
+                               np.zeros(BANDS_HZ.size), early_s))
+        # The tail's own energy is the whole reverberant field's; each feed took its share.
+        late = np.fft.irfft(np.fft.rfft(self.feed, n)[None, :] * np.fft.rfft(tail, n, axis=-1), n, axis=-1)
+        return self.direct + late
+
+
 def heard_together(loop: Loop, room: Room, rng: np.random.Generator, sources, listener,
                    seconds: float | None = None) -> np.ndarray:
-    """Several mono sounds, each made at its own place in the room (a list of (sound,
-    position) pairs), as the listener hears them together. Each source's direct sound
-    and early reflections are its own; the diffuse tail is the same field for every
-    place in a room, so they share one, fed by each source as much as its place leaves
-    to the late field. Circular over the loop, and far cheaper than a whole response
-    for each source."""
-    seconds = seconds or response_seconds(room)
-    n = loop.length
-    out = loop.zeros(2)
-    feed = loop.zeros()
-    target = 16 * np.pi / room.absorption_area()
-    early_s = None
+    """Several mono sounds of the loop's length, each made at its own place in the room
+    (a list of (sound, position) pairs), as the listener hears them together (a Scene)."""
+    scene = Scene(loop, room, rng, listener, seconds)
     for dry, position in sources:
-        early, early_energy, early_s = early_response(room, loop.rate, position, listener)
-        # Short: convolved directly and laid on the loop, wrapping.
-        loop.add(out, np.stack([signal.oaconvolve(dry, side) for side in early]), 0)
-        late = np.maximum(target - early_energy, 0.25 * target)
-        feed += dry * np.sqrt(np.mean(late / target))
-    tail = _fade_out(_tail(room, loop.rate, rng, int(min(seconds, loop.seconds) * loop.rate),
-                           np.zeros(BANDS_HZ.size), early_s or max(2.5 * room.mixing_s(), 0.03)))
-    # The tail's own energy is the whole reverberant field's; each feed took its share.
-    out += np.fft.irfft(np.fft.rfft(feed, n)[None, :] * np.fft.rfft(tail, n, axis=-1), n, axis=-1)
-    return out
+        scene.add(dry, 0, position)
+    return scene.render()
