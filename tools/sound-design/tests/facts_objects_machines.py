@@ -4,9 +4,10 @@ at their stroke rate, a washer's drum reversing, bubbles ringing at their sizes'
 import numpy as np
 
 from facts import Fact
-from measure import envelope
+from measure import envelope, periodicity
 
 FAN = "things/ceiling-fan"
+VINYL = "things/vinyl-effect"
 
 
 def modulation_hz(low_hz, high_hz, band=(None, None), step_s=0.005):
@@ -21,10 +22,52 @@ def modulation_hz(low_hz, high_hz, band=(None, None), step_s=0.005):
     return measure
 
 
+def recurrences(x, rate, low_s, high_s, band=(300, 3000), step_s=0.005):
+    """The times (s) of an event that recurs once a period between two lengths (a
+    scratch once a turn): the period from the level's autocorrelation, then in each
+    period the loudest moment of the level (smoothed over 20 ms) near where the event
+    is due, and the period refined as the slope through those times."""
+    env, steps = envelope(x, rate, band[0], band[1], step_s)
+    power = env ** 2
+    width = max(1, int(0.02 * steps))
+    power = np.fft.irfft(np.fft.rfft(power) * np.fft.rfft(np.roll(np.r_[np.ones(width), np.zeros(power.size - width)],
+                                                                  -width // 2)), power.size)
+    period, _ = periodicity(x, rate, low_s, high_s, band[0], band[1], step_s)
+    count = int(power.size / steps / period + 1e-3)
+    at = (np.arange(count)[:, None] * period * steps).astype(int)
+    folded = power[(at + np.arange(int(period * steps))[None, :]) % power.size].sum(axis=0)
+    first = int(np.argmax(folded))
+    # Every recurrence the loop holds, the last one perhaps in a turn the wrap cuts short.
+    count = int((power.size - first) / (period * steps) - 1e-3) + 1
+    times = []
+    for k in range(count):
+        due = first + int(round(k * period * steps))
+        window = np.arange(due - int(0.1 * steps), due + int(0.1 * steps) + 1)
+        times.append(window[np.argmax(power[window % power.size])] / steps)
+    return np.array(times), float(np.polyfit(np.arange(count), times, 1)[0])
+
+
+def turn_s(x, rate):
+    """The period of a recurring event, refined over the loop's every recurrence."""
+    return recurrences(x, rate, 1.2, 2.5)[1]
+
+
+def wrap_gap_turns(x, rate):
+    """The gap across the loop's wrap from the event's last recurrence to its first, in
+    periods: 1 when the loop is a whole number of them, a fraction more or less when the
+    loop cuts a turn short or lets it run over."""
+    times, period = recurrences(x, rate, 1.2, 2.5)
+    return float((times[0] + x.shape[-1] / rate - times[-1]) / period)
+
+
 FACTS = [
     # Four blades at 180 rpm: 4 × 180 / 60 = 12 passes a second.
     Fact(FAN, "blade-pass rate of the whoosh (Hz)", modulation_hz(5, 40, (200, 2000)), 11.5, 12.5),
     # The blades are not quite alike and the mount ticks once a turn: 3 turns a second.
     Fact(FAN, "once-a-turn rate of the tick and the blades' unevenness (Hz)", modulation_hz(1, 8, (2000, 6000)),
          2.9, 3.1),
+    # 33⅓ rpm: a turn every 1.8 s, the scratch coming round with it.
+    Fact(VINYL, "the scratch's period (s)", turn_s, 1.78, 1.82),
+    # The loop holds whole turns, so across the wrap the scratch keeps its time.
+    Fact(VINYL, "the scratch's gap across the wrap (turns)", wrap_gap_turns, 0.97, 1.03),
 ]

@@ -43,3 +43,16 @@ def test_hum_holds_its_partials_and_closes_at_the_seam():
     assert 1e-3 < near(300) / near(100) < 1e-1
     # The step across the wrap is no larger than a sample's step at the hum's slope.
     assert abs(x[0] - x[-1]) <= np.abs(np.diff(x)).max()
+
+
+@pytest.mark.parametrize("seconds, first_s, gap_turns", [(18.0, 0.3, 1.0), (17.1, 0.3, 0.5), (18.9, 1.2, 1.5)])
+def test_wrap_gap_tells_a_loop_of_whole_turns_from_one_that_cuts_a_turn(seconds, first_s, gap_turns):
+    import facts_objects_machines as machine_facts
+    rng = np.random.default_rng(5)
+    rate = 48000
+    x = 0.01 * rng.standard_normal((2, int(seconds * rate)))
+    for at in np.arange(first_s, seconds, 1.8):
+        start = int(at * rate)
+        x[:, start:start + 240] += rng.standard_normal(240) * np.hanning(240)
+    assert machine_facts.turn_s(x, rate) == pytest.approx(1.8, abs=0.01)
+    assert machine_facts.wrap_gap_turns(x, rate) == pytest.approx(gap_turns, abs=0.03)
