@@ -63,8 +63,17 @@ def bursts_per_minute(x, rate, band=(None, None), prominence_db=8.0, apart_s=1.5
     return float(middle.size / (x.shape[-1] / rate / 60))
 
 
+def quiet_share(x, rate, band=(None, None), below_db=25.0):
+    """The share of the loop (0.1 s steps) in which a band lies `below_db` under its
+    loudest moments (98th percentile): the silences between calls."""
+    env, _ = envelope(x, rate, *band, step_s=0.1)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    return float(np.mean(db < np.percentile(db, 98) - below_db))
+
+
 CRICKET_BAND = (3500, 6000)
 WOOD_BAND = (400, 6000)
+HOOT_BAND = (300, 700)
 
 FACTS = [
     Fact("animals/crickets", "carrier (Hz)", carrier_hz, 4000, 5000),
@@ -76,6 +85,11 @@ FACTS = [
          lambda x, r: rhythm_hz(x, r, 10, 40, WOOD_BAND), 15, 25),
     Fact("animals/woodpecker", "rolls a minute (two birds)",
          lambda x, r: bursts_per_minute(x, r, WOOD_BAND, apart_s=1.5), 5, 16),
+    Fact("animals/owl", "pitch of the hoots (Hz)", lambda x, r: carrier_hz(x, r, 250, 1000), 380, 520),
+    Fact("animals/owl", "hoots a minute, near and answering",
+         lambda x, r: bursts_per_minute(x, r, HOOT_BAND, apart_s=0.5, smooth_s=0.2), 6, 16),
+    Fact("animals/owl", "share of the loop silent between hoots", lambda x, r: quiet_share(x, r, (250, 1000)),
+         0.65, 0.95),
     Fact("animals/birds", "share of moments a whistled note rings", tonal_share, 0.5, 1.0),
     Fact("animals/birds", "spread of the notes' pitches (octaves, interquartile)", tone_spread_octaves, 0.8, 3.0),
 ]

@@ -47,6 +47,16 @@ def swell(seconds: float, rate: int, attack_s: float, release_s: float) -> np.nd
     return env
 
 
+def unsteady(rng: np.random.Generator, n: int, rate: int, depth: float, hz: float = 6.0) -> np.ndarray:
+    """1 plus a smooth random wander of about `depth` (RMS, a fraction) whose changes come
+    at up to `hz`: no voice holds its pitch or level dead steady, and two calls of one
+    animal part ways within a fraction of a second."""
+    sos = signal.butter(2, hz, fs=rate, output="sos")
+    pad = int(rate / hz)
+    x = signal.sosfilt(sos, rng.standard_normal(n + pad))[pad:]
+    return 1 + depth * x / (np.sqrt(np.mean(x * x)) or 1.0)
+
+
 def distant(mono: np.ndarray, rate: int, distance_m: float, position: float) -> np.ndarray:
     """A call heard from `distance_m` away at `position` (−1 left … +1 right): spread
     over the distance, its highs lost to the air (a padded tail keeps the filter's
@@ -60,6 +70,19 @@ def place(loop: Loop, target: np.ndarray, mono: np.ndarray, at: float, distance_
     """Adds a call to a stereo loop at `at` seconds, from its distance and side, wrapping
     past the end."""
     loop.add(target, distant(mono, loop.rate, distance_m, position), float(at))
+
+
+def echoing(loop: Loop, rng: np.random.Generator, target: np.ndarray, mono: np.ndarray, at: float,
+            distance_m: float, position: float, rt60_s: float, wet: float, bright_rt60_s: float | None = None) -> None:
+    """As `place`, with the call ringing in the space around it: each call gets a
+    response of its own (the reflections a wood or a field returns differ with where the
+    caller stands), so the tails of two like calls are not alike either."""
+    direct = distant(mono, loop.rate, distance_m, position)
+    response = space.room_response(loop.rate, rng, rt60_s, bright_rt60_s=bright_rt60_s,
+                                   predelay_s=0.01 + distance_m / 2000, early=10, early_span_s=0.15)
+    tail = signal.fftconvolve(direct.mean(axis=0)[None, :], response, axes=-1)
+    tail[:, : direct.shape[1]] += direct / wet
+    loop.add(target, wet * tail, float(at))
 
 
 def bouts(loop: Loop, rng: np.random.Generator, gaps_s: tuple[float, float], calls: tuple[int, int],
