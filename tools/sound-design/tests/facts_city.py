@@ -5,7 +5,7 @@ from scipy import signal
 
 from facts import Fact
 from measure import envelope
-from measure_speech import deepest_syllable_swing, syllable_rate_hz
+from measure_speech import deepest_syllable_swing, syllable_bump, syllable_rate_hz
 
 
 def pass_levels(x, rate):
@@ -33,6 +33,10 @@ def quiet_between_db(x, rate):
 
 
 FACTS = [
+    Fact("urban/crowd", "voices swing at syllable rate (strongest swing, 2–16 Hz)", syllable_rate_hz, 3.2, 6.4),
+    Fact("urban/crowd", "syllables stand over the swings of a noise (3–7 Hz over 10–16 Hz)", syllable_bump, 2.0, 12.0),
+    Fact("urban/crowd", "no voice clear (deepest syllable swing in 4 s; one close voice ≥ 1)", deepest_syllable_swing,
+         0.05, 0.6),
     Fact("urban/road", "cars pass one by one (passes a minute)", passes_per_minute, 3.0, 10.0),
     Fact("urban/road", "quiet between passes (loudest tenth over quietest, dB)", quiet_between_db, 15.0, 45.0),
 ]

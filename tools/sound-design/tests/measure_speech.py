@@ -43,3 +43,13 @@ def deepest_syllable_swing(x: np.ndarray, rate: int, window_s: float = 4.0) -> f
     bands = MODULATION_HZ[(MODULATION_HZ >= 2) & (MODULATION_HZ <= 8)]
     return float(max(np.sqrt(2 * modulation_power(env[s:s + width], env_rate, bands).sum())
                      for s in range(0, env.size - width + 1, width // 2)))
+
+
+def syllable_bump(x: np.ndarray, rate: int) -> float:
+    """How far the level's swings at syllable rates (3–7 Hz) stand over the faster ones
+    (10–16 Hz), per hertz: about 1 for a noise, whose swings are even, a few for babble,
+    tens for one voice."""
+    env, env_rate = speech_envelope(x, rate)
+    density = modulation_power(env, env_rate, MODULATION_HZ) / MODULATION_HZ
+    syllabic = (MODULATION_HZ >= 3) & (MODULATION_HZ <= 7)
+    return float(density[syllabic].mean() / density[MODULATION_HZ >= 10].mean())

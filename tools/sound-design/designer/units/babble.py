@@ -75,41 +75,53 @@ def _utterance_text(rng: np.random.Generator, language: str) -> str:
         words = nonsense(rng, language, int(rng.integers(2, 8)))
         end = rng.choice([".", ".", "?", "!", ","])
         pitch = int(rng.normal(0, 12))
-        rate = int(np.clip(rng.normal(100, 10), 80, 125))
+        rate = int(np.clip(rng.normal(95, 8), 80, 115))
         phrases.append(f'<prosody pitch="{pitch:+d}%" rate="{rate}%">{words}{end}</prosody>')
     return " ".join(phrases)
 
 
 # Turns are said in one call per talker, apart by this much silence, then cut apart.
-_BREAK_S = 2.5
-_CUT_S = 1.4
+_BREAK_S = 1.6
+_CUT_S = 1.0
 
 
-def _speak(talker: Talker, texts: list[str]) -> list[np.ndarray]:
-    """The talker's turns as sounds at the loop's rate (48 kHz), one array each."""
+def _start_speaking(talker: Talker, texts: list[str]) -> subprocess.Popen:
+    """espeak-ng saying the talker's turns, running while the others' are started."""
     ssml = "<speak>" + f'<break time="{int(_BREAK_S * 1000)}ms"/>'.join(texts) + "</speak>"
-    wav = subprocess.run([ESPEAK, "-m", "-v", f"{talker.language}+{talker.variant}", "-p", str(talker.pitch),
-                          "-s", str(talker.words_per_min), "--stdout"], input=ssml.encode(),
-                         capture_output=True, check=True).stdout
+    return subprocess.Popen([ESPEAK, "-m", "-v", f"{talker.language}+{talker.variant}", "-p", str(talker.pitch),
+                             "-s", str(talker.words_per_min), "--stdout", ssml],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+
+def _turns(process: subprocess.Popen) -> list[np.ndarray]:
+    """What a talker said, cut at the long silences between turns, each turn brought to
+    the loop's rate (48 kHz)."""
+    wav = process.stdout.read()
+    if process.wait():
+        raise RuntimeError(f"{ESPEAK} failed ({process.returncode})")
     voice = np.frombuffer(wav[44:], dtype="<i2").astype(float) / 32768
-    voice = signal.resample_poly(voice, 320, 147)  # 22 050 → 48 000 Hz
-    # Cut at the long silences between turns.
-    frame = 480
+    frame = ESPEAK_RATE // 100
     level = np.sqrt(np.mean(voice[: voice.size // frame * frame].reshape(-1, frame) ** 2, axis=1))
     sounding = level > 1e-3 * max(level.max(), 1e-9)
-    turns, start, quiet = [], None, 0
+    cuts, start, quiet = [], None, 0
     for i, on in enumerate(sounding):
         if on:
             start = i if start is None else start
             quiet = 0
         elif start is not None:
             quiet += 1
-            if quiet * frame >= _CUT_S * 48000:
-                turns.append(voice[start * frame:(i - quiet + 2) * frame])
+            if quiet * frame >= _CUT_S * ESPEAK_RATE:
+                cuts.append((start, i - quiet + 2))
                 start, quiet = None, 0
     if start is not None:
-        turns.append(voice[start * frame:])
-    return [t for t in turns if t.size > 0.3 * 48000]
+        cuts.append((start, sounding.size))
+    # Only the turns are resampled (22 050 → 48 000 Hz), not the silences between.
+    return [signal.resample_poly(voice[a * frame:b * frame], 320, 147, window=_RESAMPLING) for a, b in cuts
+            if (b - a) * frame > 0.3 * ESPEAK_RATE]
+
+
+# The low-pass of that resampling, made once: a windowed sinc at the voices' own band edge.
+_RESAMPLING = signal.firwin(2 * 4 * 320 + 1, 1 / 320, window=("kaiser", 6.0)) * 320
 
 
 def laugh(rng: np.random.Generator, rate: int, f0_hz: float) -> np.ndarray:
@@ -155,7 +167,7 @@ def talkers_for(rng: np.random.Generator, count: int, distance_m: tuple[float, f
                 language=str(shared if rng.uniform() < 0.7 else rng.choice(languages)),
                 variant=str(rng.choice(FEMALE if female else MALE)),
                 pitch=int(np.clip(rng.normal(65 if female else 38, 9), 5, 95)),
-                words_per_min=int(rng.uniform(135, 175)),
+                words_per_min=int(rng.uniform(120, 160)),
                 level=float(10 ** (rng.normal(0, 3) / 20)),
                 distance_m=float(far * rng.uniform(0.85, 1.2)),
                 position=float(np.clip(centre + rng.normal(0, 0.08), -1, 1)),
@@ -170,14 +182,12 @@ def _speaking_hz(talker: Talker) -> float:
     return (70 + 1.8 * talker.pitch) * (1.4 if talker.variant.startswith("f") else 1.0)
 
 
-def conversation(loop: Loop, rng: np.random.Generator, group: list[Talker], laughter: float,
-                 lulls: float) -> list[tuple[Talker, np.ndarray, float]]:
+def conversation(loop: Loop, rng: np.random.Generator, group: list[Talker], said: dict[int, list[np.ndarray]],
+                 laughter: float, lulls: float) -> list[tuple[Talker, np.ndarray, float]]:
     """A group's talk over the loop as (talker, sound, start in seconds): turns one after
     another, mostly after a short gap, sometimes cutting in; a lull now and then; a
-    laugh from someone after a turn. Every turn is said once: nothing repeats."""
-    # Each talker says enough that the group's talk fills the loop with some to spare.
-    share = loop.seconds / len(group) / 2.2 + 3
-    said = {id(t): _speak(t, [_utterance_text(rng, t.language) for _ in range(int(share))]) for t in group}
+    laugh from someone after a turn. `said` holds each talker's turns (by id), each
+    used once: nothing repeats."""
     start = rng.uniform(0, loop.seconds)
     at, last, placed = start, None, []
     while True:
@@ -220,10 +230,16 @@ def crowd(loop: Loop, rng: np.random.Generator, talkers: int = 12, distance_m: t
     room = space.room_response(loop.rate, rng, 1.1, predelay_s=0.02, early=10, early_span_s=0.12) \
         if room is None else room
     people = talkers_for(rng, talkers, distance_m, languages)
+    groups = [[t for t in people if t.group == g] for g in sorted({t.group for t in people})]
+    # Each says enough that their group's talk fills the loop with some to spare.
+    speaking = [_start_speaking(t, [_utterance_text(rng, t.language)
+                                    for _ in range(int(loop.seconds / len(group) / 2.2 + 3))])
+                for group in groups for t in group]
+    said = {id(t): _turns(process) for t, process in zip([t for group in groups for t in group], speaking)}
     direct = loop.zeros(2)
     send = loop.zeros(2)
-    for group in sorted({t.group for t in people}):
-        for talker, sound, at in conversation(loop, rng, [t for t in people if t.group == group], laughter, lulls):
+    for group in groups:
+        for talker, sound, at in conversation(loop, rng, group, said, laughter, lulls):
             # People and things between: the farther a voice, the more its highs are lost.
             cutoff = float(np.clip(9000 / np.sqrt(talker.distance_m), 1200, 6000))
             heard = signal.sosfilt(signal.butter(1, cutoff, fs=loop.rate, output="sos"), sound) * talker.level
