@@ -84,11 +84,13 @@ test('a long recording loops through its junctions and its wrap with no dropout,
   const highest = Math.max(...levels);
   assert.ok(lowest > 0.9 * typical && highest < 1.1 * typical, `10 ms levels from ${(lowest / typical).toFixed(3)} to ${(highest / typical).toFixed(3)} of the typical`);
   // A sine's largest step between samples is its amplitude times 2π f / rate; a click is
-  // a step beyond it.
+  // a step beyond it. A sample lost or doubled at a junction steps up to twice as far; the
+  // encoder's own rounding of the loop's ends reaches about 1.15 times (the file decoded
+  // alone) and the sink's resampling adds a little, so the line lies between.
   let step = 0;
   for (let i = 1; i < samples.length; i++) step = Math.max(step, Math.abs(samples[i] - samples[i - 1]));
   const sineStep = typical * Math.SQRT2 * ((2 * Math.PI * TEN[0].hz) / SINK_RATE);
-  assert.ok(step < 1.2 * sineStep, `largest step ${step.toExponential(2)} against the tone's ${sineStep.toExponential(2)}`);
+  assert.ok(step < 1.5 * sineStep, `largest step ${step.toExponential(2)} against the tone's ${sineStep.toExponential(2)}`);
 });
 
 test('ten long recordings play at once, each one on throughout', async () => {
