@@ -8,6 +8,7 @@ from measure import envelope, periodicity
 
 FAN = "things/ceiling-fan"
 VINYL = "things/vinyl-effect"
+WIPERS = "things/windshield-wipers"
 
 
 def modulation_hz(low_hz, high_hz, band=(None, None), step_s=0.005):
@@ -60,6 +61,14 @@ def wrap_gap_turns(x, rate):
     return float((times[0] + x.shape[-1] / rate - times[-1]) / period)
 
 
+def per_minute(low_s, high_s, band):
+    """How many times a minute the level in a band repeats itself: 60 over the strongest
+    period of its envelope between two lengths."""
+    def measure(x, rate):
+        return 60 / periodicity(x, rate, low_s, high_s, band[0], band[1], step_s=0.01)[0]
+    return measure
+
+
 FACTS = [
     # Four blades at 180 rpm: 4 × 180 / 60 = 12 passes a second.
     Fact(FAN, "blade-pass rate of the whoosh (Hz)", modulation_hz(5, 40, (200, 2000)), 11.5, 12.5),
@@ -70,4 +79,6 @@ FACTS = [
     Fact(VINYL, "the scratch's period (s)", turn_s, 1.78, 1.82),
     # The loop holds whole turns, so across the wrap the scratch keeps its time.
     Fact(VINYL, "the scratch's gap across the wrap (turns)", wrap_gap_turns, 0.97, 1.03),
+    # Wipers sweep 45–60 strokes a minute, each a swish that swells mid-stroke.
+    Fact(WIPERS, "swishes a minute", per_minute(0.6, 3.0, (1000, 6000)), 45, 60),
 ]
