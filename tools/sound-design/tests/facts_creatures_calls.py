@@ -5,7 +5,7 @@ from scipy import signal
 
 from facts import Fact
 from facts_water import ringing_peaks
-from measure import envelope, mono
+from measure import band_energy, envelope, mono
 
 
 def carrier_hz(x, rate, low_hz=2000.0, high_hz=12000.0):
@@ -71,9 +71,45 @@ def quiet_share(x, rate, band=(None, None), below_db=25.0):
     return float(np.mean(db < np.percentile(db, 98) - below_db))
 
 
+def calls_heard(x, rate, band, below_db=14.0, bout_gap_s=1.0):
+    """The calls that stand out in a band: stretches of the level (10 ms steps, smoothed
+    over 50 ms) within `below_db` of its loudest (99th percentile) and at least 50 ms
+    long, as their starts (s) and lengths (s), in order round the loop from a quiet
+    moment; and the calls grouped into bouts wherever more than `bout_gap_s` passes
+    between starts, as each bout's count."""
+    env, steps = envelope(x, rate, *band, step_s=0.01)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    db = np.convolve(np.concatenate([db[-2:], db, db[:2]]), np.ones(5) / 5, mode="same")[2:-2]
+    loud = db > np.percentile(db, 99) - below_db
+    # Read round the circle from a quiet step, so a call across the seam counts once.
+    shift = int(np.argmin(loud))
+    edges = np.diff(np.concatenate([[0], np.roll(loud, -shift).astype(int), [0]]))
+    starts, stops = np.flatnonzero(edges == 1), np.flatnonzero(edges == -1)
+    # A blip of a few steps is a far call's peak poking through, not a call heard.
+    kept = stops - starts >= 0.05 * steps
+    starts, stops = starts[kept], stops[kept]
+    times = (starts + shift) / steps
+    breaks = np.flatnonzero(np.diff(starts) / steps > bout_gap_s)
+    sizes = np.diff(np.concatenate([[0], breaks + 1, [starts.size]]))
+    return times, (stops - starts) / steps, sizes
+
+
+def median_call_s(x, rate, band, **kw):
+    return float(np.median(calls_heard(x, rate, band, **kw)[1]))
+
+
+def median_bout(x, rate, band, **kw):
+    return float(np.median(calls_heard(x, rate, band, **kw)[2]))
+
+
+def bouts_per_minute(x, rate, band, **kw):
+    return float(calls_heard(x, rate, band, **kw)[2].size / (x.shape[-1] / rate / 60))
+
+
 CRICKET_BAND = (3500, 6000)
 WOOD_BAND = (400, 6000)
 HOOT_BAND = (300, 700)
+CAW_BAND = (800, 2500)
 
 FACTS = [
     Fact("animals/crickets", "carrier (Hz)", carrier_hz, 4000, 5000),
@@ -90,6 +126,11 @@ FACTS = [
          lambda x, r: bursts_per_minute(x, r, HOOT_BAND, apart_s=0.5, smooth_s=0.2), 6, 16),
     Fact("animals/owl", "share of the loop silent between hoots", lambda x, r: quiet_share(x, r, (250, 1000)),
          0.65, 0.95),
+    Fact("animals/crows", "share of 0.3–8 kHz between 1 and 2 kHz (the caws' resonances)",
+         lambda x, r: band_energy(x, r, 1000, 2000) / band_energy(x, r, 300, 8000), 0.4, 0.8),
+    Fact("animals/crows", "length of a caw (s, median)", lambda x, r: median_call_s(x, r, CAW_BAND), 0.1, 0.4),
+    Fact("animals/crows", "caws in a bout (median)", lambda x, r: median_bout(x, r, CAW_BAND), 2, 5),
+    Fact("animals/crows", "bouts a minute, five crows", lambda x, r: bouts_per_minute(x, r, CAW_BAND), 5, 20),
     Fact("animals/birds", "share of moments a whistled note rings", tonal_share, 0.5, 1.0),
     Fact("animals/birds", "spread of the notes' pitches (octaves, interquartile)", tone_spread_octaves, 0.8, 3.0),
 ]
