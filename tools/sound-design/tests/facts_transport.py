@@ -2,8 +2,9 @@
 pass at a known speed, a pass that swells and fades, and the steadiness of cabins."""
 import numpy as np
 
+from designer import loudness
 from facts import Fact
-from measure import envelope, periodicity
+from measure import band_energy, envelope, periodicity
 
 # Where a wheel's knock over a joint stands out of the rolling roar.
 KNOCK_BAND = (600, 1500)
@@ -32,9 +33,25 @@ def level_swing_db(x, rate):
     return float(np.percentile(db, 95) - np.percentile(db, 10))
 
 
+def short_term_spread_lu(x, rate):
+    """How much the 3 s loudness moves: its 10th to 90th percentile (LU). A cabin's roar
+    is steady; a pass or a gust is not."""
+    blocks = loudness.block_loudness(x, rate, 3.0, 1.0)
+    return float(np.percentile(blocks, 90) - np.percentile(blocks, 10))
+
+
+def whole_rhythm(low_s, high_s, band):
+    """The strongest period of a band's level over the whole loop, and its strength."""
+    return lambda x, rate: periodicity(x, rate, low_s, high_s, *band)
+
+
 # The nearer train: 26 m cars at 110 km/h, its bogies' axles 2.5 m apart.
 CAR_PERIOD_S = 26.0 / (110 / 3.6)
 AXLE_GAP_S = 2.5 / (110 / 3.6)
+# From inside a coach at about 105 km/h, every 25 m rail's joint passes under it.
+RAIL_PERIOD_S = 25.0 / (105 / 3.6)
+# The muffled knocks inside, above the body's boom.
+THROUGH_FLOOR = (300, 1000)
 
 FACTS = [
     Fact("transport/train", "a car's length of joint rhythm (s): 26 m at 110 km/h is 0.85 s",
@@ -44,4 +61,12 @@ FACTS = [
     Fact("transport/train", "ta-tak: a bogie's two axles over a joint (s): 2.5 m at 110 km/h is 0.082 s",
          lambda x, r: rhythm(0.05, 0.15)(x, r)[0], AXLE_GAP_S * 0.93, AXLE_GAP_S * 1.07),
     Fact("transport/train", "the passes swell out of the quiet and fade (dB)", level_swing_db, 20.0, 50.0),
+    Fact("transport/inside-a-train", "a joint under the car every rail (s): 25 m at 105 km/h is 0.86 s",
+         lambda x, r: whole_rhythm(0.5, 1.5, THROUGH_FLOOR)(x, r)[0], RAIL_PERIOD_S * 0.95, RAIL_PERIOD_S * 1.05),
+    Fact("transport/inside-a-train", "the joints' rhythm is heard through the floor (strength)",
+         lambda x, r: whole_rhythm(0.5, 1.5, THROUGH_FLOOR)(x, r)[1], 0.15, 1.0),
+    Fact("transport/inside-a-train", "a steady cabin: 3 s loudness, 10th to 90th percentile (LU)", short_term_spread_lu,
+         0.0, 3.5),
+    Fact("transport/inside-a-train", "weighted low: energy below 500 Hz", lambda x, r: band_energy(x, r, 20, 500),
+         0.85, 1.0),
 ]
