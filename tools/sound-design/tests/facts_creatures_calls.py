@@ -131,6 +131,12 @@ FACTS = [
     Fact("animals/crows", "length of a caw (s, median)", lambda x, r: median_call_s(x, r, CAW_BAND), 0.1, 0.4),
     Fact("animals/crows", "caws in a bout (median)", lambda x, r: median_bout(x, r, CAW_BAND), 2, 5),
     Fact("animals/crows", "bouts a minute, five crows", lambda x, r: bouts_per_minute(x, r, CAW_BAND), 5, 20),
+    Fact("animals/frog", "pulses a second in the big frogs' croaks",
+         lambda x, r: rhythm_hz(x, r, 20, 80, (300, 1000)), 28, 40),
+    Fact("animals/frog", "pulses a second in the creaking calls",
+         lambda x, r: rhythm_hz(x, r, 45, 70, (1000, 1600), stand_db=10), 45, 65),
+    Fact("animals/frog", "share of moments a peep rings near 3 kHz", lambda x, r: tonal_share(x, r, 2400, 3600),
+         0.3, 0.9),
     Fact("animals/birds", "share of moments a whistled note rings", tonal_share, 0.5, 1.0),
     Fact("animals/birds", "spread of the notes' pitches (octaves, interquartile)", tone_spread_octaves, 0.8, 3.0),
 ]
