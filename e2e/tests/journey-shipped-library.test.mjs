@@ -3,7 +3,8 @@
 // them out), on a fresh account, with no pack server anywhere: there is nothing to
 // download, the recordings play from the shipped folder, and the file scheme serves that
 // folder and nothing around it. The web engine decodes each rendered recording to its
-// exact loop, and a stream heard through a whole turn never falls silent at its wrap.
+// exact loop, a stream heard through a whole turn never falls silent at its wrap, and a
+// recording of each family plays.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
@@ -132,4 +133,22 @@ test('the stream plays on through its wrap with no gap', async (t) => {
   const longestMs = (longest / ears.rate) * 1000;
   t.diagnostic(`longest silence over ${seconds + 3} s: ${longestMs.toFixed(1)} ms`);
   assert.ok(longestMs < 20, `the stream fell silent for ${longestMs.toFixed(1)} ms`);
+});
+
+test('a recording of each family is heard from the shipped folder', async (t) => {
+  const { page, ears } = journey;
+  for (const [category, name] of [['动物', '鸟鸣'], ['城市', '人群'], ['场所', '咖啡馆'], ['交通', '飞机'], ['物件', '烧水']]) {
+    if ((await page.read()).tracks.length > 0) {
+      await page.click('.clearButton', '清除');
+      await ears.firstSilence({ timeout: 5000 });
+    }
+    await page.selectCategory(category);
+    await page.clickSound(name);
+    await page.waitFor((v) => v.tracks.length === 1 && v.tracks[0].name === name, { what: `${name} alone in the mix` });
+    if ((await page.read()).playButton === '播放') await page.click('.playButton', '播放');
+    await page.setTrackVolume(name, 100);
+    const turnedUp = Date.now();
+    const heard = await ears.firstWindow((rms) => rms > 0.003, { from: turnedUp, timeout: 8000, what: name });
+    t.diagnostic(`${name} heard ${heard - turnedUp} ms after it was turned up`);
+  }
 });
