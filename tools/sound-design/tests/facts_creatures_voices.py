@@ -1,7 +1,7 @@
 """Facts of the mammals' and other creatures' voices: the purr's pulse rate and breathing,
 the hive's bands, the hoofbeats' grouping, the howls' pitch and how often the others call."""
 import numpy as np
-from scipy import signal
+from scipy import ndimage, signal
 
 from facts import Fact
 from measure import band_energy, envelope, mono
@@ -133,6 +133,29 @@ def strides(x, rate, suspension_s=0.16):
     return np.diff(np.append(ends, ends[0] + beats.size))
 
 
+def voice_pitches(x, rate, low_hz=100.0, high_hz=1000.0, stand_db=15.0, frame_s=0.1):
+    """Per frame (8192 samples every `frame_s`): the fundamental, taken as the lowest
+    spectral line between two frequencies that stands `stand_db` over the spectrum round
+    it (±180 Hz) and within 20 dB of the strongest such line (a formant may lift the
+    second harmonic over the first); returns the fundamentals of the frames that have
+    one, and the share of frames that do."""
+    y = mono(x)
+    size, hop = 8192, int(frame_s * rate)
+    frames = np.stack([y[s:s + size] for s in range(0, y.size - size, hop)]) * np.hanning(size)
+    db = 10 * np.log10(np.abs(np.fft.rfft(frames, axis=1)) ** 2 + 1e-20)
+    freqs = np.fft.rfftfreq(size, 1 / rate)
+    band = (freqs >= low_hz) & (freqs < high_hz)
+    above = (db - ndimage.median_filter(db, size=(1, 61), mode="nearest"))[:, band]
+    standing = np.where(above >= stand_db, db[:, band], -np.inf)
+    voiced = np.isfinite(standing.max(axis=1))
+    # Local maxima only, so a line's skirt does not count as a lower line.
+    peak = np.zeros_like(standing, dtype=bool)
+    peak[:, 1:-1] = (standing[:, 1:-1] >= standing[:, :-2]) & (standing[:, 1:-1] >= standing[:, 2:])
+    strong = peak & (standing >= standing.max(axis=1, keepdims=True) - 20)
+    lowest = np.argmax(strong, axis=1)
+    return freqs[band][lowest][voiced], float(voiced.mean())
+
+
 FACTS = [
     Fact("animals/cat-purring", "pulses a second while purring", purr_rate_hz, 24.0, 28.0),
     Fact("animals/cat-purring", "share of breaths that pulse regularly", purr_regular_share, 0.8, 1.0),
@@ -155,4 +178,9 @@ FACTS = [
     Fact("animals/horse-gallop", "share of strides heard as four beats", lambda x, r: float(np.mean(strides(x, r) == 4)),
          0.7, 1.0),
     Fact("animals/horse-gallop", "strides a second", lambda x, r: strides(x, r).size / (x.shape[-1] / r), 1.8, 2.5),
+    Fact("animals/wolf", "lowest fundamental of the howls, 5th percentile (Hz)",
+         lambda x, r: float(np.percentile(voice_pitches(x, r)[0], 5)), 150.0, 400.0),
+    Fact("animals/wolf", "highest fundamental of the howls, 95th percentile (Hz)",
+         lambda x, r: float(np.percentile(voice_pitches(x, r)[0], 95)), 450.0, 780.0),
+    Fact("animals/wolf", "share of the time a howl is heard", lambda x, r: voice_pitches(x, r)[1], 0.3, 0.85),
 ]
