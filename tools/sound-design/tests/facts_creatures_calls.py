@@ -110,6 +110,7 @@ CRICKET_BAND = (3500, 6000)
 WOOD_BAND = (400, 6000)
 HOOT_BAND = (300, 700)
 CAW_BAND = (800, 2500)
+GULL_BAND = (800, 4000)
 
 FACTS = [
     Fact("animals/crickets", "carrier (Hz)", carrier_hz, 4000, 5000),
@@ -137,6 +138,11 @@ FACTS = [
          lambda x, r: rhythm_hz(x, r, 45, 70, (1000, 1600), stand_db=10), 45, 65),
     Fact("animals/frog", "share of moments a peep rings near 3 kHz", lambda x, r: tonal_share(x, r, 2400, 3600),
          0.3, 0.9),
+    Fact("animals/seagulls", "laughing notes a second", lambda x, r: rhythm_hz(x, r, 2, 8, GULL_BAND, step_s=0.01),
+         3, 6),
+    Fact("animals/seagulls", "share of 0.3–8 kHz above 2 kHz (a gull's high, rasping cry)",
+         lambda x, r: band_energy(x, r, 2000, 8000) / band_energy(x, r, 300, 8000), 0.25, 0.6),
+    Fact("animals/seagulls", "calls a minute, four gulls", lambda x, r: bouts_per_minute(x, r, GULL_BAND), 6, 20),
     Fact("animals/birds", "share of moments a whistled note rings", tonal_share, 0.5, 1.0),
     Fact("animals/birds", "spread of the notes' pitches (octaves, interquartile)", tone_spread_octaves, 0.8, 3.0),
 ]

@@ -65,6 +65,16 @@ def distant(mono: np.ndarray, rate: int, distance_m: float, position: float) -> 
     return space.pan(space.air(padded, rate, distance_m), position)
 
 
+def moving(mono: np.ndarray, rate: int, distance_m: float, positions) -> np.ndarray:
+    """A call from a caller on the move (a bird wheeling overhead): heard from its
+    distance, panned along `positions` ((fraction of the call, −1…+1) points)."""
+    padded = np.concatenate([mono, np.zeros(int(0.01 * rate))])
+    heard = space.air(padded, rate, distance_m)
+    angle = (np.clip(curve(positions, padded.size / rate, rate), -1, 1) + 1) * np.pi / 4
+    angle = np.pad(angle, (0, max(0, heard.size - angle.size)), mode="edge")[: heard.size]
+    return np.stack([np.cos(angle) * heard, np.sin(angle) * heard])
+
+
 def place(loop: Loop, target: np.ndarray, mono: np.ndarray, at: float, distance_m: float,
           position: float) -> None:
     """Adds a call to a stereo loop at `at` seconds, from its distance and side, wrapping
