@@ -32,7 +32,91 @@ def quiet_between_db(x, rate):
     return float(np.percentile(db, 90) - np.percentile(db, 10))
 
 
+SIREN_BAND = (380.0, 720.0)       # the siren's fundamentals, Doppler shifted
+
+
+def siren_track(x, rate):
+    """The siren's tone, frame by frame (20 ms apart, 85 ms long): the strongest
+    frequency in its band (interpolated between bins) and that peak's level (dB), the
+    loudest moment moved to the middle."""
+    y = x.mean(axis=0)
+    width, hop = 4096, int(0.02 * rate)
+    _, _, spectra = signal.stft(y, rate, window="hann", nperseg=width, noverlap=width - hop, boundary=None,
+                                padded=False)
+    magnitude = np.abs(spectra)
+    freqs = np.fft.rfftfreq(width, 1 / rate)
+    band = np.flatnonzero((freqs >= SIREN_BAND[0]) & (freqs <= SIREN_BAND[1]))
+    best = band[np.argmax(magnitude[band], axis=0)]
+    frames = np.arange(magnitude.shape[1])
+    a, b, c = (np.log(magnitude[best + k, frames] + 1e-12) for k in (-1, 0, 1))
+    offset = 0.5 * (a - c) / np.where(a - 2 * b + c == 0, -1e-12, a - 2 * b + c)
+    hz = (best + offset) * rate / width
+    db = 20 * np.log10(magnitude[best, frames] + 1e-12)
+    # The loudest second, round the loop's circle.
+    middle = np.argmax(np.convolve(np.concatenate([db[-25:], db, db[:24]]), np.ones(50) / 50, "valid"))
+    shift = db.size // 2 - middle
+    return np.roll(hz, shift), np.roll(db, shift), 1 / 0.02
+
+
+def _near(x, rate, seconds=8.0):
+    """The siren's frames within `seconds` of the loudest pass, its high and low tones
+    told apart by their mean."""
+    hz, db, steps = siren_track(x, rate)
+    middle = hz.size // 2
+    span = slice(middle - int(seconds * steps), middle + int(seconds * steps))
+    hz = hz[span]
+    return hz, hz > np.mean(SIREN_BAND), steps
+
+
+def tone_ratio(x, rate):
+    """The siren's high tone over its low one, second by second near the loudest pass
+    (both shifted alike by the Doppler of that second), the median of the seconds."""
+    hz, high, steps = _near(x, rate)
+    ratios = [np.median(h[k]) / np.median(h[~k]) for h, k in
+              zip(np.split(hz, hz.size // int(steps)), np.split(high, hz.size // int(steps))) if k.any() and (~k).any()]
+    return float(np.median(ratios))
+
+
+def low_tone_hz(x, rate):
+    """The low tone with the Doppler shift taken out: the geometric mean of the tone
+    coming and going."""
+    return float(np.sqrt(np.prod(_coming_and_going(x, rate, high=False))))
+
+
+def siren_cycles_per_minute(x, rate):
+    """How often the siren goes hi–lo: the period of its tone's alternation."""
+    _, high, steps = _near(x, rate)
+    sign = np.where(high, 1.0, -1.0)
+    sign -= sign.mean()
+    auto = np.correlate(sign, sign, "full")[sign.size - 1:]
+    lo, hi = int(0.6 * steps), int(2.0 * steps)
+    return float(60 / ((lo + np.argmax(auto[lo:hi])) / steps))
+
+
+def _coming_and_going(x, rate, high=True):
+    """The median of the high (or low) tone 3–8 s before the loudest moment of a pass
+    and 3–8 s after it."""
+    hz, db, steps = siren_track(x, rate)
+    middle = hz.size // 2
+    which = (hz > np.mean(SIREN_BAND)) == high
+    before = slice(middle - int(8 * steps), middle - int(3 * steps))
+    after = slice(middle + int(3 * steps), middle + int(8 * steps))
+    return float(np.median(hz[before][which[before]])), float(np.median(hz[after][which[after]]))
+
+
+def doppler_ratio(x, rate):
+    """The high tone while the ambulance comes over the high tone as it goes:
+    (c + v)/(c − v) for a pass at v."""
+    coming, going = _coming_and_going(x, rate)
+    return coming / going
+
+
 FACTS = [
+    Fact("urban/ambulance-siren", "two tones a fifth apart (651/435 Hz = 1.50)", tone_ratio, 1.45, 1.55),
+    Fact("urban/ambulance-siren", "its low tone near 435 Hz, Doppler aside (Hz)", low_tone_hz, 420.0, 450.0),
+    Fact("urban/ambulance-siren", "hi–lo cycles a minute (50–60)", siren_cycles_per_minute, 50.0, 60.0),
+    Fact("urban/ambulance-siren", "tone coming over tone going (Doppler at 50–70 km/h: 1.08–1.12)", doppler_ratio,
+         1.06, 1.14),
     Fact("urban/crowd", "voices swing at syllable rate (strongest swing, 2–16 Hz)", syllable_rate_hz, 3.2, 6.4),
     Fact("urban/crowd", "syllables stand over the swings of a noise (3–7 Hz over 10–16 Hz)", syllable_bump, 2.0, 12.0),
     Fact("urban/crowd", "no voice clear (deepest syllable swing in 4 s; one close voice ≥ 1)", deepest_syllable_swing,

@@ -22,15 +22,27 @@ def positions(times_s: np.ndarray, speed_mps: float, closest_s: float, direction
 
 def pass_by(source: np.ndarray, rate: int, speed_mps: float, closest_m: float, direction: int = 1,
             source_height_m: float = 0.4, listener_height_m: float = 1.6, ground: float = 0.75,
-            air_m: float = 60.0, width: float = 0.9) -> np.ndarray:
+            air_m: float = 60.0, width: float = 0.9, turbulence_s: float = 0.0,
+            rng: np.random.Generator | None = None) -> np.ndarray:
     """The stereo sound of `source` (mono, in the vehicle's own time, its closest approach
     at its middle sample) as heard from beside the road, `closest_m` from the lane, as
     the vehicle goes by at `speed_mps`. `ground` is the road surface's reflection
     (0 none, 1 a perfect mirror); highs above about 2 kHz fade as air_m / (air_m + r);
     `width` is how far to each side the pan reaches. The closest point is heard at
-    1/`closest_m`, as all of it is at 1/r."""
+    1/`closest_m`, as all of it is at 1/r. `turbulence_s` (with `rng`) is how much the
+    travel time over 100 m wavers as eddies of warmer and cooler, faster and slower air
+    drift through the path (growing as the root of the distance; a
+    millisecond or two in a breeze): it wavers the phase of what arrives, the more the
+    higher its pitch and the farther the vehicle, so a repeating sound is never heard
+    quite the same twice."""
     n = source.size
     t = np.arange(n) / rate
+    wavering = np.zeros(n)
+    if turbulence_s:
+        # Eddies of a metre or so carried through the path by a breeze: smooth noise
+        # changing within half a second, drawn at 50 points a second.
+        coarse = signal.sosfiltfilt(signal.butter(2, 2.0, fs=50, output="sos"), rng.standard_normal(n // 960 + 8))
+        wavering = np.interp(t, np.arange(coarse.size) / 50, coarse * turbulence_s / (np.std(coarse) or 1.0))
     middle = (n // 2) / rate
     low = signal.sosfiltfilt(signal.butter(2, 2000, fs=rate, output="sos"), source)
     high = source - low
@@ -49,7 +61,7 @@ def pass_by(source: np.ndarray, rate: int, speed_mps: float, closest_m: float, d
         for _ in range(3):
             emitted = t - distance(emitted) / SPEED_OF_SOUND
         r = distance(emitted)
-        index = emitted * rate
+        index = (emitted - wavering * np.sqrt(r / 100.0)) * rate
         # A real road is rough on the scale of short waves: it scatters half the highs.
         high_gain = (air_m + closest_m) / (air_m + r) * (1.0 if image_height > 0 else 0.5)
         heard = (np.interp(index, np.arange(n), low, left=0, right=0)
