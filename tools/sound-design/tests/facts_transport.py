@@ -1,10 +1,11 @@
 """Facts of the transport recordings: the rail joints' rhythm as cars of a known length
 pass at a known speed, a pass that swells and fades, and the steadiness of cabins."""
 import numpy as np
+from scipy import signal
 
 from designer import loudness
 from facts import Fact
-from measure import band_energy, envelope, periodicity
+from measure import band_energy, envelope, mono, periodicity
 
 # Where a wheel's knock over a joint stands out of the rolling roar.
 KNOCK_BAND = (600, 1500)
@@ -40,6 +41,17 @@ def short_term_spread_lu(x, rate):
     return float(np.percentile(blocks, 90) - np.percentile(blocks, 10))
 
 
+def tone_over_roar_db(low_hz, high_hz):
+    """How far the strongest line between two frequencies stands above the roar around
+    it (the median of the 200 Hz on either side), in a spectrum of half-hertz lines."""
+    def measure(x, rate):
+        freqs, power = signal.welch(mono(x), rate, nperseg=2 * rate)
+        band = (freqs >= low_hz) & (freqs < high_hz)
+        around = (freqs >= low_hz - 200) & (freqs < high_hz + 200) & ~band
+        return float(10 * np.log10(power[band].max() / np.median(power[around])))
+    return measure
+
+
 def whole_rhythm(low_s, high_s, band):
     """The strongest period of a band's level over the whole loop, and its strength."""
     return lambda x, rate: periodicity(x, rate, low_s, high_s, *band)
@@ -50,6 +62,8 @@ CAR_PERIOD_S = 26.0 / (110 / 3.6)
 AXLE_GAP_S = 2.5 / (110 / 3.6)
 # From inside a coach at about 105 km/h, every 25 m rail's joint passes under it.
 RAIL_PERIOD_S = 25.0 / (105 / 3.6)
+# An airliner's fan: its shaft turning 82 times a second, 24 blades.
+SHAFT_HZ, BLADES = 82.0, 24
 # The muffled knocks inside, above the body's boom.
 THROUGH_FLOOR = (300, 1000)
 
@@ -69,4 +83,12 @@ FACTS = [
          0.0, 3.5),
     Fact("transport/inside-a-train", "weighted low: energy below 500 Hz", lambda x, r: band_energy(x, r, 20, 500),
          0.85, 1.0),
+    Fact("transport/airplane", "a steady cabin: 3 s loudness, 10th to 90th percentile (LU)", short_term_spread_lu,
+         0.0, 2.0),
+    Fact("transport/airplane", "the boundary layer's roar weighted low: energy below 1 kHz",
+         lambda x, r: band_energy(x, r, 20, 1000), 0.8, 1.0),
+    Fact("transport/airplane", "the fan shafts' hum near 82 Hz over the roar (dB)",
+         tone_over_roar_db(SHAFT_HZ - 3, SHAFT_HZ + 3), 10.0, 40.0),
+    Fact("transport/airplane", "the fan's blade-passing tone (24 × 82 Hz) over the roar (dB)",
+         tone_over_roar_db(BLADES * SHAFT_HZ - 20, BLADES * SHAFT_HZ + 20), 10.0, 40.0),
 ]

@@ -30,7 +30,7 @@ def chime(rng: np.random.Generator, rate: int, notes_hz=(784.0, 622.25), apart_s
     out = np.zeros(int((apart_s * (len(notes_hz) - 1) + ring_s * 1.2) * rate))
     for k, hz in enumerate(notes_hz):
         note = modal.strike(modal.modes(hz * np.array([1.0, 2.0, 3.0, 4.1]), ring_s * np.array([1, 0.5, 0.3, 0.18]),
-                                        [1.0, 0.25, 0.1, 0.04], rate, ring_s * 1.2, rng), rate, 0.002)
+                                        [1.0, 0.25, 0.1, 0.04], rate, ring_s * 1.2, rng), rate, 0.0004)
         at = int(k * apart_s * rate)
         out[at: at + note.size] += note[: out.size - at]
     return out / (np.abs(out).max() or 1.0)
