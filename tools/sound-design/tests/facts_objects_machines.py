@@ -4,11 +4,13 @@ at their stroke rate, a washer's drum reversing, bubbles ringing at their sizes'
 import numpy as np
 
 from facts import Fact
+from facts_water import ringing_peaks
 from measure import envelope, periodicity
 
 FAN = "things/ceiling-fan"
 VINYL = "things/vinyl-effect"
 WIPERS = "things/windshield-wipers"
+BUBBLES = "things/bubbles"
 
 
 def modulation_hz(low_hz, high_hz, band=(None, None), step_s=0.005):
@@ -69,6 +71,19 @@ def per_minute(low_s, high_s, band):
     return measure
 
 
+def ringing_pitch_hz(percentile, low_hz=300.0, high_hz=9000.0):
+    """A percentile of the pitches that ring out of the sound (a bubble as it pinches
+    off), over the loop's 20 ms frames."""
+    def measure(x, rate):
+        peaks, _ = ringing_peaks(x, rate, low_hz, high_hz)
+        return float(np.percentile(peaks, percentile)) if peaks.size else 0.0
+    return measure
+
+
+def minnaert_hz(radius_m):
+    return 3.0 / radius_m
+
+
 FACTS = [
     # Four blades at 180 rpm: 4 × 180 / 60 = 12 passes a second.
     Fact(FAN, "blade-pass rate of the whoosh (Hz)", modulation_hz(5, 40, (200, 2000)), 11.5, 12.5),
@@ -81,4 +96,10 @@ FACTS = [
     Fact(VINYL, "the scratch's gap across the wrap (turns)", wrap_gap_turns, 0.97, 1.03),
     # Wipers sweep 45–60 strokes a minute, each a swish that swells mid-stroke.
     Fact(WIPERS, "swishes a minute", per_minute(0.6, 3.0, (1000, 6000)), 45, 60),
+    # Bubbles ring at 3 / radius: the ornament's 3.2 mm ones near 940 Hz are the lowest,
+    # the airstones' 0.5 mm ones near 6 kHz the highest; nothing rings far outside them.
+    Fact(BUBBLES, "lowest ringing pitches, 5th percentile (Hz)", ringing_pitch_hz(5),
+         0.85 * minnaert_hz(3.2e-3), 1.15 * minnaert_hz(3.2e-3)),
+    Fact(BUBBLES, "highest ringing pitches, 95th percentile (Hz)", ringing_pitch_hz(95),
+         0.85 * minnaert_hz(0.5e-3), 1.15 * minnaert_hz(0.5e-3)),
 ]
