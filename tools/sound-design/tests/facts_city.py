@@ -123,4 +123,6 @@ FACTS = [
          0.05, 0.6),
     Fact("urban/road", "cars pass one by one (passes a minute)", passes_per_minute, 3.0, 10.0),
     Fact("urban/road", "quiet between passes (loudest tenth over quietest, dB)", quiet_between_db, 15.0, 45.0),
+    Fact("urban/highway", "a continuous roar under the passes (loudest tenth over quietest, dB)", quiet_between_db,
+         3.0, 12.0),
 ]

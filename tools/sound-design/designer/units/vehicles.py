@@ -36,16 +36,21 @@ def pass_by(source: np.ndarray, rate: int, speed_mps: float, closest_m: float, d
     higher its pitch and the farther the vehicle, so a repeating sound is never heard
     quite the same twice."""
     n = source.size
-    t = np.arange(n) / rate
-    wavering = np.zeros(n)
+    # Where the vehicle is changes smoothly: the geometry is worked out every 32 samples
+    # and the fine delays drawn between.
+    step = 32
+    t = np.arange(0, n + step, step) / rate
+    wavering = np.zeros(t.size)
     if turbulence_s:
         # Eddies of a metre or so carried through the path by a breeze: smooth noise
         # changing within half a second, drawn at 50 points a second.
         coarse = signal.sosfiltfilt(signal.butter(2, 2.0, fs=50, output="sos"), rng.standard_normal(n // 960 + 8))
         wavering = np.interp(t, np.arange(coarse.size) / 50, coarse * turbulence_s / (np.std(coarse) or 1.0))
     middle = (n // 2) / rate
-    low = signal.sosfiltfilt(signal.butter(2, 2000, fs=rate, output="sos"), source)
+    # Split at 2 kHz (the two parts sum back to the source whatever the filter's phase).
+    low = signal.sosfilt(signal.butter(2, 2000, fs=rate, output="sos"), source)
     high = source - low
+    samples = np.arange(n)
     out = np.zeros((2, n))
     for image_height, gain in [(source_height_m, 1.0), (-source_height_m, ground)]:
         if not gain:
@@ -61,16 +66,16 @@ def pass_by(source: np.ndarray, rate: int, speed_mps: float, closest_m: float, d
         for _ in range(3):
             emitted = t - distance(emitted) / SPEED_OF_SOUND
         r = distance(emitted)
-        index = (emitted - wavering * np.sqrt(r / 100.0)) * rate
+        index = np.interp(samples, t * rate, (emitted - wavering * np.sqrt(r / 100.0)) * rate)
         # A real road is rough on the scale of short waves: it scatters half the highs.
         high_gain = (air_m + closest_m) / (air_m + r) * (1.0 if image_height > 0 else 0.5)
-        heard = (np.interp(index, np.arange(n), low, left=0, right=0)
-                 + np.interp(index, np.arange(n), high, left=0, right=0) * high_gain)
-        heard *= gain / r
-        side = positions(emitted, speed_mps, middle, direction) / np.hypot(
-            positions(emitted, speed_mps, middle, direction), closest_m)
-        angle = (np.clip(width * side, -1, 1) + 1) * np.pi / 4
-        out += np.stack([np.cos(angle) * heard, np.sin(angle) * heard])
+        along = positions(emitted, speed_mps, middle, direction)
+        angle = (np.clip(width * along / np.hypot(along, closest_m), -1, 1) + 1) * np.pi / 4
+        heard_low = np.interp(index, samples, low, left=0, right=0)
+        heard_high = np.interp(index, samples, high, left=0, right=0)
+        for side, pan in enumerate((np.cos(angle), np.sin(angle))):
+            out[side] += (heard_low * np.interp(samples, t * rate, gain * pan / r)
+                          + heard_high * np.interp(samples, t * rate, gain * pan * high_gain / r))
     return out
 
 
