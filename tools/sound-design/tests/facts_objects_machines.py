@@ -4,13 +4,14 @@ at their stroke rate, a washer's drum reversing, bubbles ringing at their sizes'
 import numpy as np
 
 from facts import Fact
-from facts_water import ringing_peaks
+from facts_water import pitch_spread_octaves, ringing_peaks
 from measure import envelope, periodicity
 
 FAN = "things/ceiling-fan"
 VINYL = "things/vinyl-effect"
 WIPERS = "things/windshield-wipers"
 BUBBLES = "things/bubbles"
+BOILING = "things/boiling-water"
 
 
 def modulation_hz(low_hz, high_hz, band=(None, None), step_s=0.005):
@@ -102,4 +103,10 @@ FACTS = [
          0.85 * minnaert_hz(3.2e-3), 1.15 * minnaert_hz(3.2e-3)),
     Fact(BUBBLES, "highest ringing pitches, 95th percentile (Hz)", ringing_pitch_hz(95),
          0.85 * minnaert_hz(0.5e-3), 1.15 * minnaert_hz(0.5e-3)),
+    # A rolling boil's biggest bubbles, 6 mm in radius, ring lowest, near 500 Hz...
+    Fact(BOILING, "lowest ringing pitches, 5th percentile (Hz)", ringing_pitch_hz(5),
+         0.85 * minnaert_hz(6e-3), 1.15 * minnaert_hz(6e-3)),
+    # ...and bubbles of every size to half a millimetre spread their pitches over octaves.
+    Fact(BOILING, "bubbles ring at many pitches (octaves, interquartile)",
+         lambda x, r: pitch_spread_octaves(x, r, 300, 9000), 1.0, 3.0),
 ]
