@@ -12,6 +12,7 @@ VINYL = "things/vinyl-effect"
 WIPERS = "things/windshield-wipers"
 BUBBLES = "things/bubbles"
 BOILING = "things/boiling-water"
+WASHER = "things/washing-machine"
 
 
 def modulation_hz(low_hz, high_hz, band=(None, None), step_s=0.005):
@@ -72,6 +73,18 @@ def per_minute(low_s, high_s, band):
     return measure
 
 
+def circular_period_s(low_s, high_s, step_s=0.1):
+    """The strongest period of the level between two lengths, from its autocorrelation
+    round the loop's circle (a loop has no edges to bias it towards short lags)."""
+    def measure(x, rate):
+        env, steps = envelope(x, rate, step_s=step_s)
+        env = env - env.mean()
+        auto = np.fft.irfft(np.abs(np.fft.rfft(env)) ** 2, env.size)
+        lo, hi = int(low_s * steps), int(high_s * steps) + 1
+        return float((lo + np.argmax(auto[lo:hi])) / steps)
+    return measure
+
+
 def ringing_pitch_hz(percentile, low_hz=300.0, high_hz=9000.0):
     """A percentile of the pitches that ring out of the sound (a bubble as it pinches
     off), over the loop's 20 ms frames."""
@@ -109,4 +122,8 @@ FACTS = [
     # ...and bubbles of every size to half a millimetre spread their pitches over octaves.
     Fact(BOILING, "bubbles ring at many pitches (octaves, interquartile)",
          lambda x, r: pitch_spread_octaves(x, r, 300, 9000), 1.0, 3.0),
+    # The drum turns one way, rests and turns back: a reversal every 10–15 s, here 12.
+    Fact(WASHER, "the drum's reversal period (s)", circular_period_s(6, 20), 11.5, 12.5),
+    # While it turns, its three lifters let the load fall 2.5 times a second (50 rpm).
+    Fact(WASHER, "sloshes a second while the drum turns", modulation_hz(1.5, 4.0, (None, 300)), 2.2, 2.8),
 ]
