@@ -65,7 +65,8 @@ def cricket(loop: Loop, rng: np.random.Generator, carrier_hz: float, pulse_hz: f
 
 
 def trill(loop: Loop, rng: np.random.Generator, carrier_hz: float, pulse_hz: float, song_s: tuple[float, float],
-          gap_s: tuple[float, float], duty: float = 0.5, glide: float = -0.02, spread: float = 0.006) -> np.ndarray:
+          gap_s: tuple[float, float], duty: float = 0.5, glide: float = -0.02, spread: float = 0.006,
+          overtone: float = 0.05) -> np.ndarray:
     """An insect that trills: pulses at `pulse_hz` run on for a song of `song_s`, rising
     in and fading out, then a pause of `gap_s`, round the loop. Unit peak amplitude."""
     starts, lengths, amps = [], [], []
@@ -87,4 +88,4 @@ def trill(loop: Loop, rng: np.random.Generator, carrier_hz: float, pulse_hz: flo
         return loop.zeros()
     times = np.concatenate(starts) % loop.seconds
     return pulses(loop, rng, times, np.concatenate(lengths), carrier_hz, np.concatenate(amps), glide=glide,
-                  spread=spread)
+                  spread=spread, overtone=overtone)
