@@ -13,6 +13,7 @@ WIPERS = "things/windshield-wipers"
 BUBBLES = "things/bubbles"
 BOILING = "things/boiling-water"
 WASHER = "things/washing-machine"
+DRYER = "things/dryer"
 
 
 def modulation_hz(low_hz, high_hz, band=(None, None), step_s=0.005):
@@ -126,4 +127,10 @@ FACTS = [
     Fact(WASHER, "the drum's reversal period (s)", circular_period_s(6, 20), 11.5, 12.5),
     # While it turns, its three lifters let the load fall 2.5 times a second (50 rpm).
     Fact(WASHER, "sloshes a second while the drum turns", modulation_hz(1.5, 4.0, (None, 300)), 2.2, 2.8),
+    # A dryer's drum turns in under a second (0.9 s here): the zip clicks on the steel and
+    # the clothes' thumps come round with it.
+    Fact(DRYER, "the drum's turn, from the zip's clicks (s)",
+         lambda x, r: 1 / modulation_hz(0.5, 2.5, (800, 6000))(x, r), 0.85, 0.95),
+    Fact(DRYER, "the drum's turn, from the thumps and the roll (s)",
+         lambda x, r: 1 / modulation_hz(0.5, 2.5, (None, 300))(x, r), 0.85, 0.95),
 ]
