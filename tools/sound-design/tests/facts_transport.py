@@ -5,7 +5,7 @@ from scipy import signal
 
 from designer import loudness
 from facts import Fact
-from measure import band_energy, envelope, mono, periodicity
+from measure import band_energy, envelope, mono, onsets, periodicity
 
 # Where a wheel's knock over a joint stands out of the rolling roar.
 KNOCK_BAND = (600, 1500)
@@ -62,6 +62,8 @@ CAR_PERIOD_S = 26.0 / (110 / 3.6)
 AXLE_GAP_S = 2.5 / (110 / 3.6)
 # From inside a coach at about 105 km/h, every 25 m rail's joint passes under it.
 RAIL_PERIOD_S = 25.0 / (105 / 3.6)
+# An easy pace at the oars: some 17 strokes a minute.
+STROKE_S = 3.5
 # An airliner's fan: its shaft turning 82 times a second, 24 blades.
 SHAFT_HZ, BLADES = 82.0, 24
 # The muffled knocks inside, above the body's boom.
@@ -91,4 +93,13 @@ FACTS = [
          tone_over_roar_db(SHAFT_HZ - 3, SHAFT_HZ + 3), 10.0, 40.0),
     Fact("transport/airplane", "the fan's blade-passing tone (24 × 82 Hz) over the roar (dB)",
          tone_over_roar_db(BLADES * SHAFT_HZ - 20, BLADES * SHAFT_HZ + 20), 10.0, 40.0),
+    Fact("transport/rowing-boat", "a stroke every 3.5 s or so (s)",
+         lambda x, r: periodicity(x, r, 2.0, 6.0, step_s=0.01)[0], STROKE_S * 0.9, STROKE_S * 1.12),
+    Fact("transport/rowing-boat", "stroke after stroke alike (strength)", lambda x, r: periodicity(x, r, 2.0, 6.0, step_s=0.01)[1],
+         0.2, 1.0),
+    Fact("transport/rowing-boat", "drips and splashes a second (starts in 1–4 kHz)",
+         lambda x, r: onsets(x, r, 1000, 4000, rise_db=10, gap_s=0.04).size / (x.shape[-1] / r), 2.0, 10.0),
+    Fact("transport/rowing-boat", "the lake's quiet between strokes (90th over 10th percentile of the 0.1 s level, dB)",
+         lambda x, r: float(np.subtract(*np.percentile(20 * np.log10(np.maximum(envelope(x, r, step_s=0.1)[0], 1e-9)),
+                                                       [90, 10]))), 12.0, 40.0),
 ]
