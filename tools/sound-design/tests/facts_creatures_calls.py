@@ -151,6 +151,12 @@ FACTS = [
          40, 80),
     Fact("nature/jungle", "howler roars a minute (swells below 700 Hz)",
          lambda x, r: bursts_per_minute(x, r, (150, 700), apart_s=10, smooth_s=1.0), 1, 4),
+    Fact("places/night-village", "cricket chirps a second",
+         lambda x, r: rhythm_hz(x, r, 1.0, 8.0, CRICKET_BAND, step_s=0.01), 2, 4),
+    Fact("places/night-village", "bouts of a far dog's barking a minute (swells at 0.5–1.6 kHz)",
+         lambda x, r: bursts_per_minute(x, r, (500, 1600), prominence_db=12, apart_s=5, smooth_s=1.0), 1.5, 4.5),
+    Fact("places/night-village", "share of the loop quiet below the crickets (0.3–1.8 kHz)",
+         lambda x, r: quiet_share(x, r, (300, 1800)), 0.78, 0.97),
     Fact("animals/birds", "share of moments a whistled note rings", tonal_share, 0.5, 1.0),
     Fact("animals/birds", "spread of the notes' pitches (octaves, interquartile)", tone_spread_octaves, 0.8, 3.0),
 ]
