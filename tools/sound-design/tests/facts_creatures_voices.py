@@ -133,12 +133,11 @@ def strides(x, rate, suspension_s=0.16):
     return np.diff(np.append(ends, ends[0] + beats.size))
 
 
-def voice_pitches(x, rate, low_hz=100.0, high_hz=1000.0, stand_db=15.0, frame_s=0.1):
+def fundamentals(x, rate, low_hz=100.0, high_hz=1000.0, stand_db=15.0, frame_s=0.1):
     """Per frame (8192 samples every `frame_s`): the fundamental, taken as the lowest
     spectral line between two frequencies that stands `stand_db` over the spectrum round
     it (±180 Hz) and within 20 dB of the strongest such line (a formant may lift the
-    second harmonic over the first); returns the fundamentals of the frames that have
-    one, and the share of frames that do."""
+    second harmonic over the first); nan where no line stands out."""
     y = mono(x)
     size, hop = 8192, int(frame_s * rate)
     frames = np.stack([y[s:s + size] for s in range(0, y.size - size, hop)]) * np.hanning(size)
@@ -152,8 +151,24 @@ def voice_pitches(x, rate, low_hz=100.0, high_hz=1000.0, stand_db=15.0, frame_s=
     peak = np.zeros_like(standing, dtype=bool)
     peak[:, 1:-1] = (standing[:, 1:-1] >= standing[:, :-2]) & (standing[:, 1:-1] >= standing[:, 2:])
     strong = peak & (standing >= standing.max(axis=1, keepdims=True) - 20)
-    lowest = np.argmax(strong, axis=1)
-    return freqs[band][lowest][voiced], float(voiced.mean())
+    return np.where(voiced, freqs[band][np.argmax(strong, axis=1)], np.nan)
+
+
+def voice_pitches(x, rate, low_hz=100.0, high_hz=1000.0, frame_s=0.1):
+    """The fundamentals of the frames that have one, and the share of frames that do."""
+    f0 = fundamentals(x, rate, low_hz, high_hz, frame_s=frame_s)
+    return f0[np.isfinite(f0)], float(np.mean(np.isfinite(f0)))
+
+
+def calls_per_minute(x, rate, low_hz, high_hz, shortest_s=0.4, frame_s=0.05, bridge_s=0.15):
+    """Calls: runs of frames with a fundamental between two frequencies, at least
+    `shortest_s` long, gaps under `bridge_s` bridged; counted a minute."""
+    voiced = np.isfinite(fundamentals(x, rate, low_hz, high_hz, frame_s=frame_s))
+    # Bridge short dropouts (a frame lost under a bell strike or a harmonic crossing).
+    bridged = ndimage.binary_closing(voiced, np.ones(max(1, int(round(bridge_s / frame_s))) + 1, dtype=bool))
+    labels, count = ndimage.label(bridged)
+    lengths = np.bincount(labels.ravel())[1:] * frame_s
+    return float(np.sum(lengths >= shortest_s) / (x.shape[-1] / rate / 60))
 
 
 FACTS = [
@@ -183,4 +198,7 @@ FACTS = [
     Fact("animals/wolf", "highest fundamental of the howls, 95th percentile (Hz)",
          lambda x, r: float(np.percentile(voice_pitches(x, r)[0], 95)), 450.0, 780.0),
     Fact("animals/wolf", "share of the time a howl is heard", lambda x, r: voice_pitches(x, r)[1], 0.3, 0.85),
+    Fact("animals/cows", "the moos' fundamental, median (Hz)",
+         lambda x, r: float(np.median(voice_pitches(x, r, 70, 400, frame_s=0.05)[0])), 100.0, 150.0),
+    Fact("animals/cows", "moos of 0.8 s or more, a minute", lambda x, r: calls_per_minute(x, r, 70, 200, 0.8), 4.0, 16.0),
 ]

@@ -27,6 +27,14 @@ def contour(rate: int, seconds: float, points) -> np.ndarray:
     return values[segment] + (values[segment + 1] - values[segment]) * ease
 
 
+def waver(rng: np.random.Generator, rate: int, samples: int, depth: float, per_second: float = 3.0) -> np.ndarray:
+    """A gain around 1 that wanders slowly and unevenly (a new random turn about
+    `per_second` times a second, `depth` its spread): no animal holds a pitch or a glide
+    steady, and two calls of one animal never trace quite the same curve."""
+    knots = rng.standard_normal(int(samples / rate * per_second) + 2)
+    return 1 + depth * np.interp(np.arange(samples) / rate * per_second, np.arange(knots.size), knots)
+
+
 def _per_cycle(rng, cycles: np.ndarray, amount: float) -> np.ndarray:
     """A random value per glottal cycle (mean 1, spread `amount`), held through each."""
     draws = 1 + amount * rng.standard_normal(int(cycles.max()) + 2)

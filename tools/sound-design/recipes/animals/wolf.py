@@ -43,8 +43,7 @@ def howl(rng, rate, plateau_hz, seconds):
     points += [(0.88, plateau_hz * rng.uniform(0.85, 0.97)), (1.0, plateau_hz * rng.uniform(0.55, 0.8))]
     f0 = voice.contour(rate, seconds, points)
     # No voice holds a glide steady: it wavers a little, slowly and unevenly.
-    knots = rng.standard_normal(int(seconds * 3) + 2)
-    f0 *= 1 + 0.025 * np.interp(np.arange(f0.size) / rate * 3, np.arange(knots.size), knots)
+    f0 *= voice.waver(rng, rate, f0.size, 0.025)
     source = voice.glottal(rng, rate, np.minimum(f0, 780), open_quotient=rng.uniform(0.7, 0.85), skew=rng.uniform(0.55, 0.7), jitter=0.007, shimmer=0.04,
                            breath=0.04, vibrato_hz=rng.uniform(4, 6.5), vibrato_depth=rng.uniform(0.002, 0.006))
     # The flow itself, not its kick, dominates a rounded howl: the fundamental strongest.
