@@ -63,3 +63,20 @@ def test_an_engine_fires_at_its_rpm_and_cylinders():
     harmonics = [spectrum[np.abs(freqs - k * 60) < 1.0].max() for k in range(1, 5)]
     between = np.median(spectrum[low & (freqs > 20)])
     assert min(harmonics) > 20 * between
+
+
+def test_a_vehicle_that_waits_then_moves_off_is_heard_at_each_moments_speed():
+    seconds = 8.0
+    t = np.arange(int(seconds * RATE)) / RATE
+    # Standing 6 m to the right for 3 s, then pulling away to the right at 2 m/s².
+    moving = np.maximum(t - 3.0, 0.0)
+    along = 6.0 + moving ** 2
+    heard = vehicles.travel(np.sin(2 * np.pi * 1000 * t), RATE, vehicles.along_path(RATE, along), 4.0,
+                            ground=0.0, air_m=1e9)
+    assert frequency_near(heard.sum(axis=0), 1.0) == pytest.approx(1000, abs=1.0)
+    # At 7 s it goes at 8 m/s, nearly straight away: c/(c + v) of its pitch, heard a
+    # little later than it left.
+    assert frequency_near(heard.sum(axis=0), 6.9, 0.2) == pytest.approx(
+        1000 * vehicles.SPEED_OF_SOUND / (vehicles.SPEED_OF_SOUND + 7.9), abs=4.0)
+    left, right = np.sqrt(np.mean(heard[:, RATE:2 * RATE] ** 2, axis=1))
+    assert right > 2 * left

@@ -7,6 +7,7 @@ distance, and arrives twice, straight and off the road's surface, whose small ex
 sweeps a comb through the spectrum as the vehicle comes and goes.
 """
 import numpy as np
+import scipy.fft
 from scipy import signal
 
 from . import filters
@@ -35,6 +36,38 @@ def pass_by(source: np.ndarray, rate: int, speed_mps: float, closest_m: float, d
     millisecond or two in a breeze): it wavers the phase of what arrives, the more the
     higher its pitch and the farther the vehicle, so a repeating sound is never heard
     quite the same twice."""
+    middle = (source.size // 2) / rate
+    return travel(source, rate, lambda emitted: positions(emitted, speed_mps, middle, direction), closest_m,
+                  source_height_m, listener_height_m, ground, air_m, width, turbulence_s, rng)
+
+
+def along_path(rate: int, along_m: np.ndarray):
+    """A vehicle's place along the road at any time (s, from its sound's first sample),
+    from its place at each sample (`along_m`); before and after, it goes on as it went."""
+    n = along_m.size
+    start_v = (along_m[1] - along_m[0]) * rate if n > 1 else 0.0
+    end_v = (along_m[-1] - along_m[-2]) * rate if n > 1 else 0.0
+    # A vehicle's path is smooth: every 32nd place is enough to draw it between.
+    kept = np.append(np.arange(0, n, 32), n - 1)
+    kept_s, kept_m = kept / rate, along_m[kept]
+
+    def where(times_s):
+        inside = np.interp(times_s, kept_s, kept_m)
+        before = along_m[0] + start_v * np.minimum(times_s, 0.0)
+        after = along_m[-1] + end_v * np.maximum(times_s - (n - 1) / rate, 0.0)
+        return np.where(times_s < 0, before, np.where(times_s > (n - 1) / rate, after, inside))
+
+    return where
+
+
+def travel(source: np.ndarray, rate: int, where, closest_m: float, source_height_m: float = 0.4,
+           listener_height_m: float = 1.6, ground: float = 0.75, air_m: float = 60.0, width: float = 0.9,
+           turbulence_s: float = 0.0, rng: np.random.Generator | None = None) -> np.ndarray:
+    """As `pass_by`, for a vehicle that moves along the road as it likes: `where(times_s)`
+    gives its place along the road (m, + to the listener's right, 0 at the closest point
+    of the lane) at times from its sound's first sample (`along_path` makes one from a
+    place per sample). A vehicle that slows, stops and moves off is heard with the
+    Doppler of each moment's speed."""
     n = source.size
     # Where the vehicle is changes smoothly: the geometry is worked out every 32 samples
     # and the fine delays drawn between.
@@ -46,19 +79,18 @@ def pass_by(source: np.ndarray, rate: int, speed_mps: float, closest_m: float, d
         # changing within half a second, drawn at 50 points a second.
         coarse = signal.sosfiltfilt(signal.butter(2, 2.0, fs=50, output="sos"), rng.standard_normal(n // 960 + 8))
         wavering = np.interp(t, np.arange(coarse.size) / 50, coarse * turbulence_s / (np.std(coarse) or 1.0))
-    middle = (n // 2) / rate
     # Split at 2 kHz (the two parts sum back to the source whatever the filter's phase).
     low = signal.sosfilt(signal.butter(2, 2000, fs=rate, output="sos"), source)
     high = source - low
     samples = np.arange(n)
-    out = np.zeros((2, n))
-    for image_height, gain in [(source_height_m, 1.0), (-source_height_m, ground)]:
+    heard = np.zeros(n)
+    for path, (image_height, gain) in enumerate([(source_height_m, 1.0), (-source_height_m, ground)]):
         if not gain:
             continue
         rise = listener_height_m - image_height
 
         def distance(emitted):
-            return np.sqrt(positions(emitted, speed_mps, middle, direction) ** 2 + closest_m ** 2 + rise ** 2)
+            return np.sqrt(where(emitted) ** 2 + closest_m ** 2 + rise ** 2)
 
         # The moment each heard sample left the vehicle: t = τ + r(τ)/c, found by a
         # few fixed-point steps (the vehicle is far slower than sound, so they converge).
@@ -68,24 +100,27 @@ def pass_by(source: np.ndarray, rate: int, speed_mps: float, closest_m: float, d
         r = distance(emitted)
         index = np.interp(samples, t * rate, (emitted - wavering * np.sqrt(r / 100.0)) * rate)
         # A real road is rough on the scale of short waves: it scatters half the highs.
-        high_gain = (air_m + closest_m) / (air_m + r) * (1.0 if image_height > 0 else 0.5)
-        along = positions(emitted, speed_mps, middle, direction)
-        angle = (np.clip(width * along / np.hypot(along, closest_m), -1, 1) + 1) * np.pi / 4
-        heard_low = np.interp(index, samples, low, left=0, right=0)
-        heard_high = np.interp(index, samples, high, left=0, right=0)
-        for side, pan in enumerate((np.cos(angle), np.sin(angle))):
-            out[side] += (heard_low * np.interp(samples, t * rate, gain * pan / r)
-                          + heard_high * np.interp(samples, t * rate, gain * pan * high_gain / r))
-    return out
+        high_gain = (air_m + closest_m) / (air_m + r) * (1.0 if path == 0 else 0.5)
+        heard += (np.interp(index, samples, low, left=0, right=0) * np.interp(samples, t * rate, gain / r)
+                  + np.interp(index, samples, high, left=0, right=0)
+                  * np.interp(samples, t * rate, gain * high_gain / r))
+        if path == 0:
+            # Both paths come from nearly the same side: the direct one's.
+            along = where(emitted)
+            side = np.clip(width * along / np.hypot(along, closest_m), -1, 1)
+            angle = np.interp(samples, t * rate, (side + 1) * np.pi / 4)
+    return np.stack([np.cos(angle) * heard, np.sin(angle) * heard])
 
 
 def engine(rng: np.random.Generator, rate: int, rpm: np.ndarray, cylinders: int = 4, load: np.ndarray | float = 1.0,
-           exhaust_hz: tuple[float, ...] = (95.0, 210.0, 480.0), roughness: float = 0.08) -> np.ndarray:
+           exhaust_hz: tuple[float, ...] = (95.0, 210.0, 480.0), roughness: float = 0.08,
+           muffler_hz: float | None = None) -> np.ndarray:
     """A four-stroke engine: each cylinder fires once in two turns, so pulses come at
     rpm/60 · cylinders/2 a second (an rpm curve per sample), each its own strength and a
     little early or late, rung through the exhaust's resonances and the body's low-pass.
     `load` (per sample, or one number) is how hard it works: a loaded engine is louder
-    and brighter. Unit RMS."""
+    and brighter. `muffler_hz`, if given, is where the silencer and the body take the
+    highs off the firing pulses (above it they fall 12 dB an octave). Unit RMS."""
     n = rpm.size
     load = np.broadcast_to(np.asarray(load, dtype=float), (n,))
     firing = rpm / 60 * cylinders / 2
@@ -103,6 +138,8 @@ def engine(rng: np.random.Generator, rate: int, rpm: np.ndarray, cylinders: int 
     rasp = signal.sosfilt(signal.butter(2, [300, 2500], btype="bandpass", fs=rate, output="sos"),
                           rng.standard_normal(n) * signal.lfilter([1.0], [1.0, -0.995], pulses) * 0.02)
     out = out + rasp * (0.3 + load)
+    if muffler_hz:
+        out = signal.sosfilt(signal.butter(2, muffler_hz, fs=rate, output="sos"), out)
     return out / (np.sqrt(np.mean(out * out)) or 1.0)
 
 
@@ -112,10 +149,12 @@ def tyres(rng: np.random.Generator, rate: int, speed_mps: np.ndarray | float, n:
     noise peaking near a kilohertz, rising with speed as about v^1.75 in amplitude (some
     35 dB a decade). At `reference_mps` its RMS is 1."""
     speed = np.broadcast_to(np.asarray(speed_mps, dtype=float), (n,))
-    freqs = np.fft.rfftfreq(n, 1 / rate)
+    # Made at a length the FFT is quick at, and cut to the length asked for.
+    size = scipy.fft.next_fast_len(n, real=True)
+    freqs = np.fft.rfftfreq(size, 1 / rate)
     f = np.maximum(freqs, 1.0)
     shape = 1 / np.sqrt(1 + (peak_hz / f) ** 2) / np.sqrt(1 + (f / (1.6 * peak_hz)) ** 3)
-    x = np.fft.irfft(np.fft.rfft(rng.standard_normal(n)) * shape, n)
+    x = np.fft.irfft(np.fft.rfft(rng.standard_normal(size)) * shape, size)[:n]
     x /= np.sqrt(np.mean(x * x)) or 1.0
     return x * (np.maximum(speed, 0) / reference_mps) ** 1.75
 
