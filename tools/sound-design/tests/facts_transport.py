@@ -52,6 +52,25 @@ def tone_over_roar_db(low_hz, high_hz):
     return measure
 
 
+def flutter(x, rate, window_s=2.0):
+    """The sail's flutter: in the stretch of `window_s` where the cloth's band (2–8 kHz)
+    drums most regularly, the rate of that drumming (Hz) and how far it stands above
+    the level's other swings (the peak of its modulation spectrum between 6 and 25 Hz
+    over the median from 2 to 40 Hz)."""
+    env, steps = envelope(x, rate, 2000, 8000, step_s=0.005)
+    width = int(window_s * steps)
+    freqs = np.fft.rfftfreq(width, 1 / steps)
+    drum, swings = (freqs >= 6) & (freqs < 25), (freqs >= 2) & (freqs < 40)
+    best = (0.0, 0.0)
+    for start in range(0, env.size - width, width // 2):
+        piece = env[start:start + width]
+        power = np.abs(np.fft.rfft((piece - piece.mean()) * np.hanning(width))) ** 2
+        stands = power[drum].max() / np.median(power[swings])
+        if stands > best[1]:
+            best = (float(freqs[drum][np.argmax(power[drum])]), float(stands))
+    return best
+
+
 def whole_rhythm(low_s, high_s, band):
     """The strongest period of a band's level over the whole loop, and its strength."""
     return lambda x, rate: periodicity(x, rate, low_s, high_s, *band)
@@ -64,6 +83,10 @@ AXLE_GAP_S = 2.5 / (110 / 3.6)
 RAIL_PERIOD_S = 25.0 / (105 / 3.6)
 # An easy pace at the oars: some 17 strokes a minute.
 STROKE_S = 3.5
+# A yacht meets a swell every four to seven seconds; its leech drums about 12 times a
+# second in a fresh breeze.
+SWELLS_PER_MIN = 60 / 5.5
+LEECH_HZ = 12.0
 # An airliner's fan: its shaft turning 82 times a second, 24 blades.
 SHAFT_HZ, BLADES = 82.0, 24
 # The muffled knocks inside, above the body's boom.
@@ -102,4 +125,14 @@ FACTS = [
     Fact("transport/rowing-boat", "the lake's quiet between strokes (90th over 10th percentile of the 0.1 s level, dB)",
          lambda x, r: float(np.subtract(*np.percentile(20 * np.log10(np.maximum(envelope(x, r, step_s=0.1)[0], 1e-9)),
                                                        [90, 10]))), 12.0, 40.0),
+    Fact("transport/sailboat", "a swell meets the bow every few seconds: spray bursts a minute",
+         lambda x, r: onsets(x, r, 6000, None, rise_db=10, gap_s=2.0).size / (x.shape[-1] / r / 60),
+         SWELLS_PER_MIN * 0.75, SWELLS_PER_MIN * 1.5),
+    Fact("transport/sailboat", "the leech drums at its rate (Hz)", lambda x, r: flutter(x, r)[0], LEECH_HZ * 0.75,
+         LEECH_HZ * 1.4),
+    Fact("transport/sailboat", "the drumming stands out of the wind's swings (modulation peak over median)",
+         lambda x, r: flutter(x, r)[1], 30.0, 1e4),
+    Fact("transport/sailboat", "the wind gusts over the deck (90th over 10th percentile of the 1 s level, dB)",
+         lambda x, r: float(np.subtract(*np.percentile(20 * np.log10(envelope(x, r, step_s=1.0)[0]), [90, 10]))),
+         2.0, 10.0),
 ]
