@@ -249,7 +249,7 @@ def render(loop, rng):
     # Two finished dryers' buzzers, each its own plate.
     for at, seconds, plate_hz, place in zip(np.sort(rng.uniform(0, loop.seconds, 2)), (1.2, 2.0), (720, 600),
                                             FINISHED_DRYERS_AT):
-        scene.add(1.8 * buzzer(rng, loop.rate, seconds, plate_hz), float(at), place)
+        scene.add(2.5 * buzzer(rng, loop.rate, seconds, plate_hz), float(at), place)
     scene.add(0.2 * beeps(rng, loop.rate), rng.uniform(0, loop.seconds), WINDING_UP_AT)
     visit(loop, rng, scene, rng.uniform(0, loop.seconds))
     return scene.render()
