@@ -1,12 +1,12 @@
-"""啄木鸟 woodpecker: a woodpecker drumming on a dead branch in a quiet forest.
+"""啄木鸟 woodpecker: a woodpecker drumming on dead branches in a quiet forest.
 
 A drum roll is the bill striking the same resonant branch about twenty times a second
 for about a second: each strike a hard, millisecond-short contact that knocks the branch
 ringing at its own bending modes (a beam's 1 : 2.76 : 5.40), the roll speeding up a
-little and fading at its end. The bird drums several times a minute, never on time, and
-now and then gives its sharp "kik" call; a second woodpecker answers from its own branch
-far off in the wood. The forest rings after every roll; a soft wind moves in the
-canopy.
+little and fading at its end. The bird drums several times a minute, never on time, on
+one or another of the few dead limbs it keeps as drumming posts, and now and then gives
+its sharp "kik" call; a second woodpecker answers from its own tree far off in the wood.
+The forest rings after every roll; a soft wind moves in the canopy.
 """
 import numpy as np
 
@@ -68,13 +68,16 @@ DRUMMERS = [
     dict(branch=(380, 520), tempo=(16, 19), gaps=(8, 15), distance=70, side=0.65, level=1.0),
 ]
 KIKS_PER_MINUTE = 4
+CANOPY = 0.4          # the wind in the canopy, beside the drumming's RMS
 
 
 def render(loop, rng):
     out = loop.zeros(2)
     for bird in DRUMMERS:
-        limb = branch(rng, *bird["branch"])
+        # A bird keeps a few drumming posts on its tree and moves between them.
+        limbs = [branch(rng, *bird["branch"]) for _ in range(3)]
         for at in events.spaced(loop, rng, *bird["gaps"]):
+            limb = limbs[rng.integers(len(limbs))]
             tempo = rng.uniform(*bird["tempo"])
             drum = roll(rng, loop.rate, limb, tempo, rng.uniform(0.75, 1.1)) * rng.uniform(0.8, 1.0)
             calls.place(loop, out, drum * bird["level"], at, bird["distance"], bird["side"] + rng.uniform(-0.05, 0.05))
@@ -89,4 +92,4 @@ def render(loop, rng):
     # The canopy's soft rustle, swelling with slow gusts.
     canopy = noise.band(loop, rng, 300, 9000, channels=2, slope_db_per_octave=-3)
     canopy *= modulation.positive(modulation.wander(loop, rng, 0.03, 0.25), 0.5)
-    return out + 0.25 * level * canopy
+    return out + CANOPY * level * canopy
