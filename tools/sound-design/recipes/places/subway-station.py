@@ -203,7 +203,9 @@ def escalator(loop, rng):
     """An escalator's drive: its motor's hum and gear whine, the chain's rumble, and each
     step's rollers clacking over the comb as it turns under, at 0.5 m/s on 0.4 m steps."""
     rate = loop.rate
-    out = 0.05 * machines.hum(loop, rng, {2: 1.0, 4: 0.4, 6: 0.2})
+    t = loop.times()
+    mains = 2 * np.pi * machines.MAINS_HZ * t
+    out = 0.05 * (np.sin(2 * mains) + 0.4 * np.sin(4 * mains + 1) + 0.2 * np.sin(6 * mains + 2))
     rumble = filters.butter(rng.standard_normal(loop.length), loop, "bandpass", [50, 400])
     out += 0.08 * rumble / np.std(rumble)
     steps = np.arange(0, loop.seconds, 0.4 / 0.5)
@@ -247,6 +249,6 @@ def render(loop, rng):
     hall = scene.render()
     # And their talk, ringing in the same hall.
     response, critical = crowd_space.reverberation(HALL, loop.rate, rng, LISTENER, (50.0, 6.0, 1.6))
-    talk = babble.crowd(loop, rng, talkers=12, distance_m=(3.0, 35.0), room=response, critical_m=critical,
+    talk = babble.crowd(loop, rng, talkers=10, distance_m=(3.0, 35.0), room=response, critical_m=critical,
                         laughter=0.04, lulls=0.15)
     return hall + TALK * talk
