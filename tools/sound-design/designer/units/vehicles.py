@@ -164,3 +164,51 @@ def wind_rush(rng: np.random.Generator, rate: int, speed_mps: float, n: int) -> 
     speed (negligible in town, a share of the roar on a highway); 1 at 30 m/s."""
     x = signal.sosfilt(signal.butter(1, [150, 5000], btype="bandpass", fs=rate, output="sos"), rng.standard_normal(n))
     return x / (np.sqrt(np.mean(x * x)) or 1.0) * (speed_mps / 30.0) ** 3
+
+
+def horn(rng: np.random.Generator, rate: int) -> np.ndarray:
+    """A car's horn: two vibrating-disc horns a major third apart, each a buzz rich in
+    harmonics, a short toot or two."""
+    base = rng.uniform(390, 440)
+    toots = [rng.uniform(0.18, 0.6)] + ([rng.uniform(0.15, 0.35)] if rng.uniform() < 0.5 else [])
+    out = np.zeros(int((sum(toots) + 0.25 * len(toots)) * rate))
+    at = 0
+    for length in toots:
+        n = int(length * rate)
+        t = np.arange(n) / rate
+        tone = np.zeros(n)
+        for hz in (base, base * 1.26):
+            phase = (hz * t + rng.uniform()) % 1.0
+            tone += _buzz(phase)
+        tone *= np.clip(t / 0.01, 0, 1) * np.clip((length - t) / 0.02, 0, 1)
+        out[at:at + n] += tone
+        at += n + int(0.25 * rate)
+    return out
+
+
+def _buzz(phase):
+    """A disc horn's wave: the diaphragm snapping each cycle, a rough sawtooth."""
+    return 2 * phase - 1 - 0.6 * np.sign(np.sin(2 * np.pi * phase))
+
+
+def air_brakes(rng: np.random.Generator, rate: int, squeal_s: float = 1.4) -> tuple[np.ndarray, np.ndarray]:
+    """A bus or lorry's brakes as it comes to rest: the shoes squeal on the drums in the
+    last moments of braking (stick-slip ringing a mode of the drum, a few kilohertz,
+    wavering and swelling until the wheels stop), then, standing, the valves let the
+    brake air go: a sharp hiss that dies away. Returns the squeal (ending when the
+    vehicle stops) and the release."""
+    n = int(squeal_s * rate)
+    t = np.arange(n) / rate
+    hz = rng.uniform(2200, 3600) * (1 + 0.01 * np.sin(2 * np.pi * rng.uniform(5, 9) * t)
+                                    + 0.004 * rng.standard_normal(n).cumsum() / np.sqrt(n))
+    phase = 2 * np.pi * np.cumsum(hz) / rate
+    swell = np.clip(t / (0.6 * squeal_s), 0, 1) ** 2 * np.clip((squeal_s - t) / 0.05, 0, 1)
+    # Stick-slip gives a tone rich in harmonics, its level catching and slipping.
+    catching = 1 + 0.3 * np.sin(2 * np.pi * rng.uniform(11, 17) * t)
+    squeal = (np.sin(phase) + 0.35 * np.sin(2 * phase) + 0.15 * np.sin(3 * phase)) * swell * catching
+    m = int(rng.uniform(0.9, 1.5) * rate)
+    u = np.arange(m) / rate
+    hiss = signal.sosfilt(signal.butter(2, [1800, 11000], btype="bandpass", fs=rate, output="sos"),
+                          rng.standard_normal(m))
+    release = hiss * np.clip(u / 0.015, 0, 1) * np.exp(-u / rng.uniform(0.25, 0.45))
+    return squeal / np.max(np.abs(squeal)), 2.0 * release / np.max(np.abs(release))

@@ -76,31 +76,6 @@ def car_sound(rng, rate, speed, rpm, load, cylinders=4, exhaust=(85, 190, 430), 
     return engine_gain * engine * (0.45 + 0.55 * load) + tyre_gain * tyres
 
 
-def horn(rng, rate):
-    """A car's horn: two vibrating-disc horns a major third apart, each a buzz rich in
-    harmonics, a short toot or two."""
-    base = rng.uniform(390, 440)
-    toots = [rng.uniform(0.18, 0.6)] + ([rng.uniform(0.15, 0.35)] if rng.uniform() < 0.5 else [])
-    out = np.zeros(int((sum(toots) + 0.25 * len(toots)) * rate))
-    at = 0
-    for length in toots:
-        n = int(length * rate)
-        t = np.arange(n) / rate
-        tone = np.zeros(n)
-        for hz in (base, base * 1.26):
-            phase = (hz * t + rng.uniform()) % 1.0
-            tone += signal_buzz(phase)
-        tone *= np.clip(t / 0.01, 0, 1) * np.clip((length - t) / 0.02, 0, 1)
-        out[at:at + n] += tone
-        at += n + int(0.25 * rate)
-    return out
-
-
-def signal_buzz(phase):
-    """A disc horn's wave: the diaphragm snapping each cycle, a rough sawtooth."""
-    return 2 * phase - 1 - 0.6 * np.sign(np.sin(2 * np.pi * phase))
-
-
 def queue(loop, rng, cycle_start, out):
     """One red phase's queue: cars arriving, stopping, idling, moving off at green."""
     red_s = GREEN_S + 3.0
@@ -128,7 +103,7 @@ def queue(loop, rng, cycle_start, out):
         loop.add(out, heard, float(cycle_start + stop_s - 9.0))
     # A driver behind losing patience as the lights change.
     if rng.uniform() < 0.8:
-        honk = horn(rng, loop.rate)
+        honk = vehicles.horn(rng, loop.rate)
         loop.add(out, space.pan(0.3 * space.air(honk, loop.rate, 10.0) * 10, rng.uniform(-0.7, -0.2)),
                  float(cycle_start + green_s + rng.uniform(1.5, 4.0)))
 
