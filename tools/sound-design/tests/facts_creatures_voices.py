@@ -171,6 +171,39 @@ def calls_per_minute(x, rate, low_hz, high_hz, shortest_s=0.4, frame_s=0.05, bri
     return float(np.sum(lengths >= shortest_s) / (x.shape[-1] / rate / 60))
 
 
+def quaver(x, rate, band=(400, 4000)):
+    """How fast a voice quavers and how clearly: the level (dB, 5 ms steps) of each loud
+    stretch of 0.3 s or more, its slow course taken off, analysed for a beat between 6 and
+    20 Hz; returns the beat's rate and how far it stands over the median of 4–40 Hz (dB)."""
+    env, steps = envelope(x, rate, *band, step_s=0.005)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    labels, count = ndimage.label(ndimage.binary_closing(db > np.percentile(db, 70), np.ones(5, dtype=bool)))
+    size = int(steps)
+    power = np.zeros(size // 2 + 1)
+    for k in range(1, count + 1):
+        run = db[np.flatnonzero(labels == k)[:size]]
+        if run.size < 0.3 * steps:
+            continue
+        course = np.polyval(np.polyfit(np.arange(run.size), run, 2), np.arange(run.size))
+        power += np.abs(np.fft.rfft((run - course) * np.hanning(run.size), size)) ** 2
+    freqs = np.fft.rfftfreq(size, 1 / steps)
+    beat = (freqs >= 6) & (freqs <= 20)
+    peak = int(np.argmax(power[beat]))
+    return float(freqs[beat][peak]), float(10 * np.log10(power[beat][peak] / np.median(power[(freqs >= 4) & (freqs <= 40)])))
+
+
+def quaver_hz(x, rate):
+    """The quaver's rate, if it stands 6 dB out; 0 if the voices hold steady."""
+    hz, stands = quaver(x, rate)
+    return hz if stands >= 6 else 0.0
+
+
+def pitch_share(x, rate, low_hz, high_hz):
+    """The share of voiced frames (50 ms) whose fundamental lies between two frequencies."""
+    f0, _ = voice_pitches(x, rate, 120, 1000, frame_s=0.05)
+    return float(np.mean((f0 >= low_hz) & (f0 < high_hz)))
+
+
 FACTS = [
     Fact("animals/cat-purring", "pulses a second while purring", purr_rate_hz, 24.0, 28.0),
     Fact("animals/cat-purring", "share of breaths that pulse regularly", purr_regular_share, 0.8, 1.0),
@@ -201,4 +234,11 @@ FACTS = [
     Fact("animals/cows", "the moos' fundamental, median (Hz)",
          lambda x, r: float(np.median(voice_pitches(x, r, 70, 400, frame_s=0.05)[0])), 100.0, 150.0),
     Fact("animals/cows", "moos of 0.8 s or more, a minute", lambda x, r: calls_per_minute(x, r, 70, 200, 0.8), 4.0, 16.0),
+    Fact("animals/sheep", "bleats of 0.3 s or more, a minute", lambda x, r: calls_per_minute(x, r, 150, 700, 0.3),
+         8.0, 40.0),
+    Fact("animals/sheep", "the bleats quaver (Hz)", quaver_hz, 8.0, 16.0),
+    Fact("animals/sheep", "ewes: share of voiced frames at 150–300 Hz", lambda x, r: pitch_share(x, r, 150, 300),
+         0.25, 0.8),
+    Fact("animals/sheep", "lambs: share of voiced frames at 400–700 Hz", lambda x, r: pitch_share(x, r, 400, 700),
+         0.25, 0.7),
 ]
