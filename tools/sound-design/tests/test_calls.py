@@ -37,3 +37,20 @@ def test_a_moving_caller_goes_from_one_side_to_the_other():
     left, right = np.abs(pair[:, :edge]).max(axis=1), np.abs(pair[:, -edge:]).max(axis=1)
     assert left[0] > 10 * left[1] and right[1] > 10 * right[0]
     assert np.sum(pair ** 2) == pytest.approx(np.sum(mono ** 2), rel=0.02), "equal power on the way"
+
+
+def test_each_echoing_call_rings_with_a_response_of_its_own():
+    loop = Loop(4.0)
+    rng = np.random.default_rng(8)
+    # A broadband call, so its tails can be told apart by their fine structure.
+    call = calls.band_noise(rng, RATE // 20, RATE, 500, 8000) * calls.swell(0.05, RATE, 0.005, 0.02)
+    first, second = loop.zeros(2), loop.zeros(2)
+    calls.echoing(loop, rng, first, call, 1.0, 20.0, 0.0, 1.0, 0.5)
+    calls.echoing(loop, rng, second, call, 1.0, 20.0, 0.0, 1.0, 0.5)
+    start, tail = RATE, slice(int(1.3 * RATE), int(2.3 * RATE))
+    # The direct sound is the same call; what the space returns after it is not.
+    direct = slice(start, start + RATE // 100)
+    np.testing.assert_allclose(first[:, direct], second[:, direct], atol=1e-3 * np.abs(first).max())
+    a, b = first[0, tail], second[0, tail]
+    assert np.sqrt(np.mean(a * a)) > 0.01 * np.abs(first).max(), "the call rings on after it ends"
+    assert abs(np.dot(a, b)) < 0.2 * np.linalg.norm(a) * np.linalg.norm(b)
