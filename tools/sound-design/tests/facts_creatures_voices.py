@@ -4,7 +4,7 @@ import numpy as np
 from scipy import ndimage, signal
 
 from facts import Fact
-from measure import band_energy, envelope, mono
+from measure import band_energy, envelope, mono, onsets
 
 PURR_BAND = (60, 2000)
 
@@ -204,6 +204,13 @@ def pitch_share(x, rate, low_hz, high_hz):
     return float(np.mean((f0 >= low_hz) & (f0 < high_hz)))
 
 
+def bark_gaps(x, rate):
+    """The gaps (s) between barks round the loop: sudden rises of the 300–4000 Hz level by
+    10 dB, at least 0.1 s apart."""
+    starts = onsets(x, rate, 300, 4000, rise_db=10, gap_s=0.1)
+    return np.diff(np.append(starts, starts[0] + x.shape[-1] / rate))
+
+
 FACTS = [
     Fact("animals/cat-purring", "pulses a second while purring", purr_rate_hz, 24.0, 28.0),
     Fact("animals/cat-purring", "share of breaths that pulse regularly", purr_regular_share, 0.8, 1.0),
@@ -241,4 +248,9 @@ FACTS = [
          0.25, 0.8),
     Fact("animals/sheep", "lambs: share of voiced frames at 400–700 Hz", lambda x, r: pitch_share(x, r, 400, 700),
          0.25, 0.7),
+    Fact("animals/dog-barking", "barks a minute", lambda x, r: bark_gaps(x, r).size / (x.shape[-1] / r / 60), 10.0, 60.0),
+    Fact("animals/dog-barking", "barks in a bout, two to four a second: their median gap (s)",
+         lambda x, r: float(np.median(bark_gaps(x, r)[bark_gaps(x, r) < 1.0])), 0.25, 0.5),
+    Fact("animals/dog-barking", "bouts a minute (apart by 3 s or more)",
+         lambda x, r: float(np.sum(bark_gaps(x, r) >= 3.0) / (x.shape[-1] / r / 60)), 2.0, 12.0),
 ]
