@@ -2,6 +2,7 @@
 rpm / 60, a record's scratch once a turn with the loop a whole number of turns, wipers
 at their stroke rate, a washer's drum reversing, bubbles ringing at their sizes' pitch."""
 import numpy as np
+from scipy import signal
 
 from facts import Fact
 from facts_water import pitch_spread_octaves, ringing_peaks
@@ -14,6 +15,7 @@ BUBBLES = "things/bubbles"
 BOILING = "things/boiling-water"
 WASHER = "things/washing-machine"
 DRYER = "things/dryer"
+RADIO = "things/tuning-radio"
 
 
 def modulation_hz(low_hz, high_hz, band=(None, None), step_s=0.005):
@@ -99,6 +101,22 @@ def minnaert_hz(radius_m):
     return 3.0 / radius_m
 
 
+def gliding_share(x, rate, low_hz=300.0, high_hz=8000.0, stand_db=15.0, frame_s=0.04):
+    """Of the moments a tone stands out of the sound (in frames of `frame_s`, half
+    overlapping), the share whose pitch moves on smoothly to the next frame, by 0.5–15 kHz
+    a second: a whistle sliding as a dial turns, rather than a steady tone (slower) or a
+    new event at another pitch (a jump)."""
+    y = x.mean(axis=0)
+    freqs, _, power = signal.stft(y, rate, nperseg=int(frame_s * rate))
+    band = (freqs >= low_hz) & (freqs < high_hz)
+    power = np.abs(power[band]) ** 2
+    power /= np.maximum(np.median(power, axis=1, keepdims=True), 1e-30)
+    tonal = power.max(axis=0) >= 10 ** (stand_db / 10) * np.maximum(np.median(power, axis=0), 1e-30)
+    peak = freqs[band][np.argmax(power, axis=0)]
+    moves = np.abs(np.diff(peak))[tonal[1:] & tonal[:-1]] / (frame_s / 2)
+    return float(np.mean((moves >= 500) & (moves <= 15000))) if moves.size else 0.0
+
+
 FACTS = [
     # Four blades at 180 rpm: 4 × 180 / 60 = 12 passes a second.
     Fact(FAN, "blade-pass rate of the whoosh (Hz)", modulation_hz(5, 40, (200, 2000)), 11.5, 12.5),
@@ -133,4 +151,7 @@ FACTS = [
          lambda x, r: 1 / modulation_hz(0.5, 2.5, (800, 6000))(x, r), 0.85, 0.95),
     Fact(DRYER, "the drum's turn, from the thumps and the roll (s)",
          lambda x, r: 1 / modulation_hz(0.5, 2.5, (None, 300))(x, r), 0.85, 0.95),
+    # Turning the dial slides every carrier's beat note through the passband: most tones
+    # heard glide; a bubbling or chirping sound's tones mostly jump from one to the next.
+    Fact(RADIO, "share of tones that glide", gliding_share, 0.6, 1.0),
 ]
