@@ -25,6 +25,10 @@ LANE = footsteps.Surface(
             footsteps.Grains(per_step=40, hz=(400, 1800), cycles=(1.5, 4.0), load=1.0, shear=0.6, gain=1.2)),
     thud_hz=90, thud=0.3, thud_decay_s=0.06,
 )
+# The dogs: their voices' pitch (Hz), distance (m), side, the gaps between the near one's
+# bouts (s) and how often the far one answers.
+DOGS = (dict(pitch=420, distance=180, side=-0.5, gaps=(22, 40)),
+        dict(pitch=520, distance=350, side=0.7, answers=0.6))
 LEVELS_DB = dict(crickets=0.0, dogs=-2.0, breeze=-26.0, doors=-6.0, steps=-12.0)
 
 
@@ -89,10 +93,14 @@ def render(loop, rng):
     hedge = insects.trill(loop, rng, rng.uniform(2700, 3000), rng.uniform(45, 55), (6.0, 14.0), (1.0, 4.0))
     crickets += space.pan(space.air(hedge, loop.rate, 12), 0.85) * 0.5
     dogs = loop.zeros(2)
-    for pitch, distance, side, gaps in [(420, 180, -0.5, (22, 40)), (520, 350, 0.7, (35, 60))]:
-        for bout in calls.bouts(loop, rng, gaps, (1, 1), (0.1, 0.2)):
-            calls.echoing(loop, rng, dogs, barking(rng, loop.rate, pitch), float(bout[0]), distance,
-                          side + rng.uniform(-0.1, 0.1), 1.4, 0.9, 0.5)
+    near, far = DOGS
+    for bout in calls.bouts(loop, rng, near["gaps"], (1, 1), (0.1, 0.2)):
+        calls.echoing(loop, rng, dogs, barking(rng, loop.rate, near["pitch"]), float(bout[0]), near["distance"],
+                      near["side"] + rng.uniform(-0.1, 0.1), 1.4, 0.9, 0.5)
+        # Another dog, further off, takes it up a few seconds later now and then.
+        if rng.uniform() < far["answers"]:
+            calls.echoing(loop, rng, dogs, barking(rng, loop.rate, far["pitch"]), float(bout[0]) + rng.uniform(3, 7),
+                          far["distance"], far["side"] + rng.uniform(-0.1, 0.1), 1.4, 1.1, 0.5)
     doors = loop.zeros(2)
     for at in events.spaced(loop, rng, 35, 60):
         calls.echoing(loop, rng, doors, door(rng, loop.rate), at, rng.uniform(40, 90), rng.uniform(-0.9, 0.9),
