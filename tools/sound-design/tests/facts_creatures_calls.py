@@ -1,5 +1,7 @@
 """Facts of the creatures' recordings: the crickets' carrier and rhythms, the
-woodpecker's taps, and how often the birds, owls, crows, frogs and gulls call."""
+woodpecker's blows and rolls, the frogs' pulse rates, how often the owls, crows, gulls
+and a village's dogs call, and what the birds' chorus and the rainforest's insects are
+made of."""
 import numpy as np
 from scipy import signal
 
