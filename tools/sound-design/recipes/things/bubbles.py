@@ -75,7 +75,8 @@ def surface(loop, rng, fine, big):
     out += bubble_trains.lay(loop.length, loop.rate, arrive, radii, rng.uniform(0.15, 0.35, big.size),
                              PLOP * rng.uniform(0.6, 1.0, big.size), np.full(big.size, BIG_SIDE), width_s=0.05)
     splash = np.zeros(loop.length)
-    np.add.at(splash, np.round(arrive * loop.rate).astype(np.int64) % loop.length, PLOP * rng.uniform(0.5, 1, big.size))
+    landing = np.round(arrive * loop.rate).astype(np.int64) % loop.length
+    np.add.at(splash, landing, PLOP * rng.uniform(0.5, 1, big.size))
     out += space.pan(shot.ring(loop, rng, splash, [shot.tick(rng, loop.rate, 0.012, 1500, 9000) for _ in range(4)]),
                      BIG_SIDE)
     churn = modulation.positive(modulation.wander(loop, rng, 0.2, 2.0, samples=loop.length // 100), 0.3)

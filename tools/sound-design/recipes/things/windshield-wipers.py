@@ -16,7 +16,8 @@ import numpy as np
 from scipy import signal
 
 from designer.loop import SAMPLE_RATE
-from designer.units import drop_impacts, events, filters, machines, modal, modulation, noise, panels, rainfall, scatter, space
+from designer.units import (drop_impacts, events, filters, machines, modal, modulation, noise, panels, rainfall,
+                            scatter, space)
 
 SECONDS = 72
 SEED = 45
