@@ -211,6 +211,20 @@ def bark_gaps(x, rate):
     return np.diff(np.append(starts, starts[0] + x.shape[-1] / rate))
 
 
+def per_minute(count, x, rate):
+    return float(count / (x.shape[-1] / rate / 60))
+
+
+def long_loud_calls_per_minute(x, rate, band=(900, 2500), over_db=15.0, shortest_s=0.25):
+    """Loud, long calls: stretches where the band's level (20 ms steps) stands `over_db`
+    over its median for at least `shortest_s`, counted a minute."""
+    env, steps = envelope(x, rate, *band, step_s=0.02)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    labels, _ = ndimage.label(db - np.median(db) > over_db)
+    lengths = np.bincount(labels.ravel())[1:] / steps
+    return per_minute(np.sum(lengths >= shortest_s), x, rate)
+
+
 FACTS = [
     Fact("animals/cat-purring", "pulses a second while purring", purr_rate_hz, 24.0, 28.0),
     Fact("animals/cat-purring", "share of breaths that pulse regularly", purr_regular_share, 0.8, 1.0),
@@ -253,4 +267,9 @@ FACTS = [
          lambda x, r: float(np.median(bark_gaps(x, r)[bark_gaps(x, r) < 1.0])), 0.25, 0.5),
     Fact("animals/dog-barking", "bouts a minute (apart by 3 s or more)",
          lambda x, r: float(np.sum(bark_gaps(x, r) >= 3.0) / (x.shape[-1] / r / 60)), 2.0, 12.0),
+    Fact("animals/chickens", "clucks a minute (sudden rises of the 200–1200 Hz level)",
+         lambda x, r: per_minute(onsets(x, r, 200, 1200, rise_db=10, gap_s=0.08).size, x, r), 100.0, 400.0),
+    Fact("animals/chickens", "bawks a minute (loud, long, bright calls)", long_loud_calls_per_minute, 0.5, 5.0),
+    Fact("animals/chickens", "scratches in the straw a minute (rises of the 4–10 kHz level)",
+         lambda x, r: per_minute(onsets(x, r, 4000, 10000, rise_db=10, gap_s=0.1).size, x, r), 60.0, 400.0),
 ]
