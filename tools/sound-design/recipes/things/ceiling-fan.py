@@ -24,7 +24,7 @@ BLADE_SPREAD = 0.06          # how unlike each other the blades push (relative)
 EARS_APART = 0.18            # of a blade's spacing, how much sooner one side hears a blade
 WHOOSH_DEPTH = 0.85          # how far the edge noise swells as a blade sweeps by
 THROB = 0.08                 # the blades' low pressure pulses, beside the whoosh
-HUM = 0.03                   # the motor's hum, beside the whoosh
+HUM = 0.1                    # the motor's hum, beside the whoosh
 TICK = 2.0                   # the mount's tick, beside the whoosh
 
 

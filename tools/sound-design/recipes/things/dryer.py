@@ -33,7 +33,7 @@ THUMP = 1.0
 ZIP = 1.6
 ROLL = 0.12
 AIR = 0.09
-HUM = 0.02
+HUM = 0.06
 CLOTH_BAND = signal.butter(2, [120, 2500], "bandpass", fs=SAMPLE_RATE, output="sos")
 
 
