@@ -74,7 +74,8 @@ def _utterance_text(rng: np.random.Generator, language: str) -> str:
     for _ in range(1 + rng.poisson(0.8)):
         words = nonsense(rng, language, int(rng.integers(2, 8)))
         end = rng.choice([".", ".", "?", "!", ","])
-        pitch = int(rng.normal(0, 12))
+        # espeak-ng moves the pitch by about 40 % of what is asked: some ±10 % here.
+        pitch = int(rng.normal(0, 25))
         rate = int(np.clip(rng.normal(95, 8), 80, 115))
         phrases.append(f'<prosody pitch="{pitch:+d}%" rate="{rate}%">{words}{end}</prosody>')
     return " ".join(phrases)
@@ -242,7 +243,10 @@ def crowd(loop: Loop, rng: np.random.Generator, talkers: int = 12, distance_m: t
         for talker, sound, at in conversation(loop, rng, group, said, laughter, lulls):
             # People and things between: the farther a voice, the more its highs are lost.
             cutoff = float(np.clip(9000 / np.sqrt(talker.distance_m), 1200, 6000))
-            heard = signal.sosfilt(signal.butter(1, cutoff, fs=loop.rate, output="sos"), sound) * talker.level
+            # Each turn a little louder or softer than the last, as a point is pressed or let go.
+            emphasis = 10 ** (rng.normal(0, 2) / 20)
+            heard = signal.sosfilt(signal.butter(1, cutoff, fs=loop.rate, output="sos"), sound)
+            heard *= talker.level * emphasis
             loop.add(direct, space.pan(heard / talker.distance_m, talker.position), float(at))
             loop.add(send, space.pan(heard / critical_m, talker.position * 0.5), float(at))
     out = direct + space.reverberate(loop, send, room, 1.0, dry_gain=0.0)

@@ -133,7 +133,8 @@ def engine(rng: np.random.Generator, rate: int, rpm: np.ndarray, cylinders: int 
     pulses[at] = (1 + roughness * rng.standard_normal(at.size)) * (0.4 + 0.6 * load[at])
     out = np.zeros(n)
     for k, hz in enumerate(exhaust_hz):
-        out += signal.sosfilt(filters.resonator_sos(hz * rng.uniform(0.93, 1.07), 0.03 / (k + 1), rate), pulses) / (k + 1)
+        resonance = filters.resonator_sos(hz * rng.uniform(0.93, 1.07), 0.03 / (k + 1), rate)
+        out += signal.sosfilt(resonance, pulses) / (k + 1)
     # Combustion's own rasp: noise in each pulse, more under load.
     rasp = signal.sosfilt(signal.butter(2, [300, 2500], btype="bandpass", fs=rate, output="sos"),
                           rng.standard_normal(n) * signal.lfilter([1.0], [1.0, -0.995], pulses) * 0.02)

@@ -25,10 +25,14 @@ BED = 0.012                   # the town's murmur, beside a pass's peak level
 
 KINDS = {
     # cylinders, rpm, exhaust resonances (Hz), engine beside tyres, speed (m/s), tyre peak (Hz)
-    "car": dict(cylinders=4, rpm=(1700, 2500), exhaust=(90, 200, 450), engine=0.35, speed=(11.5, 16.5), tyre=(800, 1100)),
-    "small car": dict(cylinders=3, rpm=(2000, 2800), exhaust=(110, 260, 520), engine=0.45, speed=(11.0, 15.0), tyre=(900, 1200)),
-    "van": dict(cylinders=4, rpm=(1600, 2100), exhaust=(75, 170, 380), engine=0.55, speed=(11.0, 14.0), tyre=(700, 950)),
-    "lorry": dict(cylinders=6, rpm=(1300, 1700), exhaust=(60, 140, 310), engine=0.9, speed=(9.5, 12.5), tyre=(550, 800)),
+    "car": dict(cylinders=4, rpm=(1700, 2500), exhaust=(90, 200, 450), engine=0.35, speed=(11.5, 16.5),
+                tyre=(800, 1100)),
+    "small car": dict(cylinders=3, rpm=(2000, 2800), exhaust=(110, 260, 520), engine=0.45, speed=(11.0, 15.0),
+                      tyre=(900, 1200)),
+    "van": dict(cylinders=4, rpm=(1600, 2100), exhaust=(75, 170, 380), engine=0.55, speed=(11.0, 14.0),
+                tyre=(700, 950)),
+    "lorry": dict(cylinders=6, rpm=(1300, 1700), exhaust=(60, 140, 310), engine=0.9, speed=(9.5, 12.5),
+                  tyre=(550, 800)),
 }
 ORDER_WEIGHTS = {"car": 0.6, "small car": 0.2, "van": 0.13, "lorry": 0.07}
 
