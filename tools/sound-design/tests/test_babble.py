@@ -63,3 +63,19 @@ def test_the_cache_knows_espeak_only_for_recipes_that_speak(tmp_path, monkeypatc
         keys[version] = {key: library.cache_key(key) for key in ("urban/crowd", "nature/river")}
     assert keys["1.51"]["urban/crowd"] != keys["1.52"]["urban/crowd"]
     assert keys["1.51"]["nature/river"] == keys["1.52"]["nature/river"]
+
+
+def test_a_laugh_is_voiced_bursts_at_about_five_a_second_above_the_speaking_voice():
+    rate = 48000
+    x = babble.laugh(np.random.default_rng(3), rate, 120.0)
+    step = rate // 100
+    env = np.sqrt(np.mean(x[: x.size // step * step].reshape(-1, step) ** 2, axis=1))
+    spectrum = np.abs(np.fft.rfft(env - env.mean(), 8 * env.size))
+    freqs = np.fft.rfftfreq(8 * env.size, 1 / 100)
+    assert 3.5 <= freqs[np.argmax(spectrum)] <= 6.5
+    # Its pitch: the strongest repetition of the loudest burst, 1.3–1.8 times the voice.
+    loudest = int(np.argmax(env)) * step
+    part = x[loudest - 1200:loudest + 1200]
+    auto = np.correlate(part, part, "full")[part.size - 1:]
+    lag = 60 + int(np.argmax(auto[60:400]))
+    assert 1.2 * 120 <= rate / lag <= 1.9 * 120
