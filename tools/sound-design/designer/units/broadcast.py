@@ -19,13 +19,15 @@ from ..loop import Loop
 VOWELS = np.array([[730, 1090, 2440], [530, 1840, 2480], [270, 2290, 3010], [570, 840, 2410], [300, 870, 2240]],
                   dtype=float)
 FORMANT_BANDWIDTHS = np.array([80.0, 100.0, 140.0])
-FORMANT_GAINS = np.array([1.0, 0.6, 0.25])
+FORMANT_GAINS = np.array([1.0, 0.8, 0.4])
+CONSONANT = 0.1           # a consonant's hiss, beside the vowels' formants
 
 
 def _resonance(hz: float, bandwidth_hz: float, rate: int):
+    """A two-pole resonance of unit gain at its centre, zeros at DC and Nyquist."""
     r = np.exp(-np.pi * bandwidth_hz / rate)
     w = 2 * np.pi * min(hz, 0.45 * rate) / rate
-    return np.array([1 - r, 0.0, 0.0]), np.array([1.0, -2 * r * np.cos(w), r * r])
+    return np.array([(1 - r * r) / 2, 0.0, -(1 - r * r) / 2]), np.array([1.0, -2 * r * np.cos(w), r * r])
 
 
 @functools.lru_cache(maxsize=16)
@@ -84,7 +86,7 @@ def phrase(rng: np.random.Generator, rate: int, f0_hz: float, syllables: int, fe
             continue
         env = np.hanning(length) if kind > 0.6 else np.exp(-np.arange(length) / (0.012 * rate))
         low = float(rng.choice([1500, 2000, 2500])) if kind > 0.6 else 800.0
-        out[a:b] += 0.25 * signal.sosfilt(_consonant_band(low, rate), hiss[a:b]) * env
+        out[a:b] += CONSONANT * signal.sosfilt(_consonant_band(low, rate), hiss[a:b]) * env
     return out / (np.abs(out).max() or 1.0)
 
 

@@ -36,7 +36,7 @@ STATIC = 0.1                  # the band's noise against a strong carrier
 FULL_GAIN = 2.5               # the most the gain control turns up, with no carrier in
 MODULATION = 0.35             # how deeply the stations modulate their carriers (RMS)
 CRASHES_PER_S = 0.4
-WHISTLE = 0.25                # the beat note against the programme
+WHISTLE = 0.18                # the beat note against the programme
 ROOM_TONE = 0.002
 
 
