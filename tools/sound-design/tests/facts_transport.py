@@ -71,6 +71,27 @@ def flutter(x, rate, window_s=2.0):
     return best
 
 
+def ping_ring_s(x, rate, band, ping_s=0.75, fall_db=15.0):
+    """How long the pings ring on after their tone ends: the reverberation time (s, the
+    time a fall of 60 dB takes at the rate fitted) over the first `fall_db` of the ping
+    band's decay from the end of each ping's tone (or until it nears the background),
+    the median over the pings."""
+    env, steps = envelope(x, rate, *band, step_s=0.05)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    twice = np.concatenate([db, db])
+    floor = np.median(db)
+    peaks, _ = signal.find_peaks(twice, distance=int(6 * steps), prominence=15)
+    times = []
+    for peak in peaks[peaks < db.size]:
+        tail = twice[peak + int(ping_s * steps): peak + int((ping_s + 6) * steps)]
+        done = np.flatnonzero((tail < tail[0] - fall_db) | (tail < floor + 6))
+        tail = tail[: done[0] if done.size else tail.size]
+        if tail.size >= 5:
+            slope = np.polyfit(np.arange(tail.size) / steps, tail, 1)[0]
+            times.append(-60 / slope if slope < 0 else np.inf)
+    return float(np.median(times)) if times else 0.0
+
+
 def whole_rhythm(low_s, high_s, band):
     """The strongest period of a band's level over the whole loop, and its strength."""
     return lambda x, rate: periodicity(x, rate, low_s, high_s, *band)
@@ -81,6 +102,9 @@ CAR_PERIOD_S = 26.0 / (110 / 3.6)
 AXLE_GAP_S = 2.5 / (110 / 3.6)
 # From inside a coach at about 105 km/h, every 25 m rail's joint passes under it.
 RAIL_PERIOD_S = 25.0 / (105 / 3.6)
+# A distant sonar: a 3.5 kHz ping of three quarters of a second every 12 s.
+PING_BAND = (3300, 3700)
+PING_EVERY_S = 12.0
 # An easy pace at the oars: some 17 strokes a minute.
 STROKE_S = 3.5
 # A yacht meets a swell every four to seven seconds; its leech drums about 12 times a
@@ -135,4 +159,11 @@ FACTS = [
     Fact("transport/sailboat", "the wind gusts over the deck (90th over 10th percentile of the 1 s level, dB)",
          lambda x, r: float(np.subtract(*np.percentile(20 * np.log10(envelope(x, r, step_s=1.0)[0]), [90, 10]))),
          2.0, 10.0),
+    Fact("transport/submarine", "a sonar ping every 12 s (s)",
+         lambda x, r: periodicity(x, r, 6.0, 20.0, *PING_BAND, step_s=0.02)[0], PING_EVERY_S - 0.4, PING_EVERY_S + 0.4),
+    Fact("transport/submarine", "the pings come on time (strength)",
+         lambda x, r: periodicity(x, r, 6.0, 20.0, *PING_BAND, step_s=0.02)[1], 0.4, 1.0),
+    Fact("transport/submarine", "the sea's long reverberation after each ping (RT60, s)",
+         lambda x, r: ping_ring_s(x, r, PING_BAND), 2.0, 15.0),
+    Fact("transport/submarine", "the ship's 60 Hz power hums over the rest (dB)", tone_over_roar_db(57, 63), 10.0, 40.0),
 ]
