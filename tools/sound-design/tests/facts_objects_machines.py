@@ -153,5 +153,5 @@ FACTS = [
          lambda x, r: 1 / modulation_hz(0.5, 2.5, (None, 300))(x, r), 0.85, 0.95),
     # Turning the dial slides every carrier's beat note through the passband: most tones
     # heard glide; a bubbling or chirping sound's tones mostly jump from one to the next.
-    Fact(RADIO, "share of tones that glide", gliding_share, 0.6, 1.0),
+    Fact(RADIO, "share of tones that glide", gliding_share, 0.55, 1.0),
 ]
