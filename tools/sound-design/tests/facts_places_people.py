@@ -11,6 +11,7 @@ from measure_speech import deepest_syllable_swing, syllable_bump, syllable_rate_
 LAUNDRY = "places/laundry-room"
 SUBWAY = "places/subway-station"
 CAFE = "places/cafe"
+RESTAURANT = "places/restaurant"
 
 
 def decay_after_loudest_stop(low_hz, high_hz, held_s=0.5, tail_s=2.0, fit_db=(1.0, 12.0)):
@@ -101,6 +102,11 @@ FACTS = [
     Fact(CAFE, "syllable rate of the talk (Hz)", syllable_rate_hz, 2.9, 6.5),
     Fact(CAFE, "syllable swings over faster ones", syllable_bump, 4, 40),
     Fact(CAFE, "deepest syllable swing over 4 s", deepest_syllable_swing, 0.2, 0.7),
+    # Diners' cutlery: some 70 taps a minute, each with the fork's or knife's own ring
+    # high above the murmur (12–16 kHz); a café's cups reach half that, a fire's crackle
+    # a third.
+    Fact(RESTAURANT, "cutlery taps a minute", bright_events_per_minute(12000, 16000, 18), 50, 100),
+    Fact(RESTAURANT, "syllable swings over faster ones", syllable_bump, 4, 40),
     # Brake blocks on the treads squeal near 3.15 kHz, wavering by a percent.
     Fact(SUBWAY, "brake squeal (Hz)", strongest_line_hz(2500, 4000), 3050, 3250),
 ]
