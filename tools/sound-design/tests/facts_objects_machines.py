@@ -1,6 +1,7 @@
 """Facts of machines and the objects that go round: a fan's blades passing at blades ×
 rpm / 60, a record's scratch once a turn with the loop a whole number of turns, wipers
-at their stroke rate, a washer's drum reversing, bubbles ringing at their sizes' pitch."""
+at their stroke rate, a washer's drum reversing and a dryer's turning, bubbles in a tank
+and a pot ringing at their sizes' pitches, a radio's whistles gliding as its dial turns."""
 import numpy as np
 from scipy import signal
 

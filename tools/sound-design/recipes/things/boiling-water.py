@@ -4,7 +4,7 @@ kitchen counter.
 At a rolling boil, steam bubbles grow on the pot's floor, tear free and rise through
 water at its boiling point, so they no longer collapse but swell and burst at the
 surface: bubbles of every size from half a millimetre to a centimetre across ringing at
-their Minnaert pitch (3 / radius: 400 Hz to 6 kHz), the big ones climbing as they reach
+their Minnaert pitch (3 / radius: 500 Hz to 6 kHz), the big ones climbing as they reach
 the surface, in surges as convection rolls the water over. The churning water and the
 bubbles' buffeting of the pot's floor murmur low beneath. Steam lifts the lid at its
 edge a little every second or two, and it rattles on the rim in a few quick taps, each
