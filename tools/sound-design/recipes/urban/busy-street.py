@@ -20,7 +20,7 @@ QUALITY = 6
 LANES_M = (5.0, 8.5)              # the two directions' lanes, from the listener
 BUS_LANE_M = 3.2
 BUS_STOP_M = 3.0                  # where the bus stands, along the street
-PASSES_PER_S = 0.24
+GAPS_S = (1.5, 8.0)               # between one vehicle and the next
 STEPS = 0.3                       # the passers-by's steps, beside the traffic's RMS
 TALK = 0.35                       # the people talking farther off
 CITY = 0.25
@@ -38,7 +38,8 @@ def car(rng, rate, speed, n):
 
 def traffic(loop, rng):
     out = loop.zeros(2)
-    for at in events.poisson(loop, rng, PASSES_PER_S):
+    # A steady flow: gaps of a second and a half to eight, no long lull.
+    for at in events.spaced(loop, rng, *GAPS_S):
         speed = rng.uniform(8.0, 12.5)
         n = int(7 * loop.rate)
         lane = int(rng.integers(2))
