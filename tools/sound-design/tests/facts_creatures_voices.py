@@ -225,6 +225,15 @@ def long_loud_calls_per_minute(x, rate, band=(900, 2500), over_db=15.0, shortest
     return per_minute(np.sum(lengths >= shortest_s), x, rate)
 
 
+def fastest_fall_db_s(x, rate):
+    """How fast the level can fall (dB per second, the 1st percentile of its slope over
+    0.2 s, 50 ms steps smoothed over 0.2 s): a call in a reverberant space dies with the
+    space, slowly, where a dry one stops at once."""
+    env, steps = envelope(x, rate, 100, 4000, step_s=0.05)
+    db = ndimage.uniform_filter1d(20 * np.log10(np.maximum(env, 1e-9)), 4, mode="wrap")
+    return float(np.percentile((np.roll(db, -4) - db) / (4 / steps), 1))
+
+
 FACTS = [
     Fact("animals/cat-purring", "pulses a second while purring", purr_rate_hz, 24.0, 28.0),
     Fact("animals/cat-purring", "share of breaths that pulse regularly", purr_regular_share, 0.8, 1.0),
@@ -272,4 +281,9 @@ FACTS = [
     Fact("animals/chickens", "bawks a minute (loud, long, bright calls)", long_loud_calls_per_minute, 0.5, 5.0),
     Fact("animals/chickens", "scratches in the straw a minute (rises of the 4–10 kHz level)",
          lambda x, r: per_minute(onsets(x, r, 4000, 10000, rise_db=10, gap_s=0.1).size, x, r), 60.0, 400.0),
+    Fact("animals/whale", "lowest units' fundamental, 5th percentile (Hz)",
+         lambda x, r: float(np.percentile(voice_pitches(x, r, 50, 4000)[0], 5)), 80.0, 200.0),
+    Fact("animals/whale", "highest units' fundamental, 95th percentile (Hz)",
+         lambda x, r: float(np.percentile(voice_pitches(x, r, 50, 4000)[0], 95)), 400.0, 4000.0),
+    Fact("animals/whale", "the sea rings on: the level's fastest falls (dB/s)", fastest_fall_db_s, -35.0, -5.0),
 ]

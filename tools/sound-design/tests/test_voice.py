@@ -60,4 +60,8 @@ def test_bouts_close_the_circle_and_far_callers_are_fainter_darker_and_wetter():
         return power[np.fft.rfftfreq(pair.shape[-1], 1 / RATE) >= 4000].sum() / power.sum()
 
     assert share_above_4k(heard_far) < 0.5 * share_above_4k(heard_near)
+    # Under water only the spreading counts: as faint, but as bright as near by.
+    underwater, underwater_near = (callers.heard(click, RATE, who, through_air=False) for who in (far, near))
+    assert np.sum(underwater ** 2) == pytest.approx(np.sum(underwater_near ** 2) * (10 / 400) ** 2)
+    assert share_above_4k(underwater) == pytest.approx(share_above_4k(underwater_near))
     assert callers.send(400.0) > callers.send(10.0)

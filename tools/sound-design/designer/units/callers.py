@@ -45,10 +45,15 @@ def bouts(loop: Loop, rng: np.random.Generator, gap_s: tuple[float, float], per_
     return np.sort(np.concatenate(out) % loop.seconds) if out else np.zeros(0)
 
 
-def heard(call: np.ndarray, rate: int, caller: Caller) -> np.ndarray:
-    """A mono call as it reaches the listener from `caller`: spread and air absorption
-    over the distance (from a metre), then panned."""
-    return space.pan(caller.level * space.air(call, rate, caller.distance_m), caller.position)
+def heard(call: np.ndarray, rate: int, caller: Caller, through_air: bool = True) -> np.ndarray:
+    """A mono call as it reaches the listener from `caller`: spread over the distance
+    (from a metre) and, through air, the highs absorbed; then panned. Water absorbs so
+    little below a few kilohertz that under it only the spreading counts."""
+    if through_air:
+        travelled = space.air(call, rate, caller.distance_m)
+    else:
+        travelled = call / max(caller.distance_m, 1.0)
+    return space.pan(caller.level * travelled, caller.position)
 
 
 def send(distance_m: float, near_m: float = 5.0, far_m: float = 200.0) -> float:
@@ -62,15 +67,16 @@ class Scene:
     """A stereo bus of direct sound and one of sound sent to the space, reverberated
     together at the end."""
 
-    def __init__(self, loop: Loop):
+    def __init__(self, loop: Loop, through_air: bool = True):
         self.loop = loop
+        self.through_air = through_air
         self.direct = loop.zeros(2)
         self.wet = loop.zeros(2)
 
     def place(self, call: np.ndarray, at: float, caller: Caller, near_m: float = 5.0, far_m: float = 200.0) -> None:
         """A mono call from `caller` at `at` seconds, its direct sound and its share of the
         reverberation."""
-        pair = heard(call, self.loop.rate, caller)
+        pair = heard(call, self.loop.rate, caller, self.through_air)
         self.loop.add(self.direct, pair, float(at))
         self.loop.add(self.wet, send(caller.distance_m, near_m, far_m) * pair, float(at))
 
