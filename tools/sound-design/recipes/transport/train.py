@@ -8,7 +8,8 @@ car's length over the speed (26 m at 110 km/h: 0.85 s). The wheels roll with a r
 comes from each bogie as it goes by; the ground carries a low rumble from the whole
 train; the cars push air aside with a hiss that is loudest nearest and leave a gusty
 wake behind the last car. The locomotive's traction gears whine and its blowers hum,
-the whine gliding down as it passes (the Doppler shift, ±9 % at 110 km/h). Far away the
+the whine gliding down as it passes (the Doppler shift, ±9 % at 110 km/h); the first
+train's driver sounds the horn some 300 m off, its two reeds shifted up. Far away the
 air and ground take the highs off first, so a train arrives and leaves as a dull rumble.
 Between trains: a field's quiet air.
 """
@@ -37,10 +38,11 @@ class Pass:
     heading: int         # +1 left to right, −1 right to left
     front_at_s: float    # when the front passes the listener
     level: float
+    horn_s: tuple = ()   # when the driver sounds the horn (s before the front passes) and how long
 
 
 PASSES = [
-    Pass(rail.Consist(cars=11), 110 / 3.6, 12.0, +1, 22.0, 1.0),
+    Pass(rail.Consist(cars=11), 110 / 3.6, 12.0, +1, 22.0, 1.0, horn_s=(9.0, 1.6)),
     Pass(rail.Consist(cars=8), 85 / 3.6, 16.5, -1, 64.0, 0.85),
 ]
 
@@ -130,8 +132,37 @@ def locomotive(loop, rng, one):
         whine += amp * fade * np.sin(harmonic * phase + rng.uniform(0, 2 * np.pi))
     blower = noise.band(loop, rng, 150, 1200, slope_db_per_octave=-3)
     blower *= modulation.stretch(10 ** (-loss_db_per_m(500) * r / 20) / r, n)
-    mono = 0.25 * whine + 0.6 * blower
-    return one.level * np.stack([mono * modulation.stretch(left, n), mono * modulation.stretch(right, n)])
+    mono = 0.45 * whine + 0.6 * blower
+    out = one.level * np.stack([mono * modulation.stretch(left, n), mono * modulation.stretch(right, n)])
+    if one.horn_s:
+        # A horn is far louder than the train it warns of: heard from afar.
+        loop.add(out, 25.0 * one.level * horn(loop, one, since, source, receding), float(one.front_at_s - one.horn_s[0]))
+    return out
+
+
+HORN_HZ = (311.0, 370.0)   # the horn's two reeds
+
+
+def horn(loop, one, since, source, receding):
+    """The locomotive's horn, sounded as `one.horn_s` says: two reedy notes (rich in
+    harmonics) heard Doppler-shifted up as it comes, fading in and out over a tenth of a
+    second, dulled and weakened by the distance. Stereo."""
+    before_s, length_s = one.horn_s
+    u = np.arange(int(length_s * loop.rate)) / loop.rate
+    at = u - before_s
+    order = np.argsort(since)   # the grid's times, wrapped round the loop, in order
+    shift = 1 / (1 + np.interp(at, since[order], receding[order]) / SOUND_M_S)
+    where = np.interp(at, since[order], source[order])
+    r = np.hypot(where, one.track_m)
+    gate = np.clip(np.minimum(u, length_s - u) / 0.1, 0, 1)
+    mono = np.zeros(u.size)
+    for note in HORN_HZ:
+        phase = 2 * np.pi * np.cumsum(note * shift) / loop.rate
+        for k in range(1, 11):
+            mono += k ** -1.2 * 10 ** (-loss_db_per_m(k * note) * r / 20) * np.sin(k * phase)
+    mono *= gate / r
+    left, right = sides(where, one.track_m)
+    return np.stack([mono * left, mono * right])
 
 
 def joints(loop, rng, one):
