@@ -12,6 +12,7 @@ LAUNDRY = "places/laundry-room"
 SUBWAY = "places/subway-station"
 CAFE = "places/cafe"
 RESTAURANT = "places/restaurant"
+BAR = "places/crowded-bar"
 
 
 def decay_after_loudest_stop(low_hz, high_hz, held_s=0.5, tail_s=2.0, fit_db=(1.0, 12.0)):
@@ -107,6 +108,13 @@ FACTS = [
     # a third.
     Fact(RESTAURANT, "cutlery taps a minute", bright_events_per_minute(12000, 16000, 18), 50, 100),
     Fact(RESTAURANT, "syllable swings over faster ones", syllable_bump, 4, 40),
+    # The music next door at 120 beats a minute: its kick through the wall swings the
+    # lowest band twice a second.
+    Fact(BAR, "the beat through the wall (Hz)", strongest_swing_hz(1.2, 4, (30, 150)), 1.98, 2.02),
+    # Twenty people close together talking over each other: babble, its deepest swing
+    # short of one clear voice's (above 0.6 close and dry), and its laughter.
+    Fact(BAR, "syllable swings over faster ones", syllable_bump, 4, 40),
+    Fact(BAR, "deepest syllable swing over 4 s", deepest_syllable_swing, 0.3, 0.65),
     # Brake blocks on the treads squeal near 3.15 kHz, wavering by a percent.
     Fact(SUBWAY, "brake squeal (Hz)", strongest_line_hz(2500, 4000), 3050, 3250),
 ]
