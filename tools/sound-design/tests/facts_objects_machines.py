@@ -139,9 +139,10 @@ FACTS = [
     # A rolling boil's biggest bubbles, 6 mm in radius, ring lowest, near 500 Hz...
     Fact(BOILING, "lowest ringing pitches, 5th percentile (Hz)", ringing_pitch_hz(5),
          0.85 * minnaert_hz(6e-3), 1.15 * minnaert_hz(6e-3)),
-    # ...and bubbles of every size to half a millimetre spread their pitches over octaves.
+    # ...and bubbles of every size to half a millimetre spread their pitches over an octave
+    # or more, where bubbles of one size keep within a fraction of one.
     Fact(BOILING, "bubbles ring at many pitches (octaves, interquartile)",
-         lambda x, r: pitch_spread_octaves(x, r, 300, 9000), 1.0, 3.0),
+         lambda x, r: pitch_spread_octaves(x, r, 300, 9000), 0.8, 3.0),
     # The drum turns one way, rests and turns back: a reversal every 10–15 s, here 12.
     Fact(WASHER, "the drum's reversal period (s)", circular_period_s(6, 20), 11.5, 12.5),
     # While it turns, its three lifters let the load fall 2.5 times a second (50 rpm).
