@@ -19,7 +19,7 @@ import numpy as np
 
 from designer.units import modulation, noise, rail, space
 
-SECONDS = 86
+SECONDS = 90
 SEED = 5
 QUALITY = 4
 
@@ -43,7 +43,7 @@ class Pass:
 
 PASSES = [
     Pass(rail.Consist(cars=11), 110 / 3.6, 12.0, +1, 22.0, 1.0, horn_s=(9.0, 1.6)),
-    Pass(rail.Consist(cars=8), 85 / 3.6, 16.5, -1, 64.0, 0.85),
+    Pass(rail.Consist(cars=8), 85 / 3.6, 16.5, -1, 67.0, 0.85),
 ]
 
 # What each part of the sound loses per metre of travel beyond the first (dB), air and
@@ -109,10 +109,10 @@ def roars(loop, one):
     return {name: [np.sqrt(p) * one.level for p in pair] for name, pair in curves.items()}
 
 
-def locomotive(loop, rng, one):
+def locomotive(loop, rng, one, blowing):
     """The locomotive at the front: traction gears whining at their mesh frequency (it
     rises with speed) and their harmonic, heard with the Doppler shift of their motion,
-    and the cooling blowers' hum. A stereo track."""
+    and the cooling blowers' rush (`blowing`, a noise over the loop). A stereo track."""
     since, front = geometry(loop, one)
     source = front - one.heading * 8.0
     r = np.hypot(source, one.track_m)
@@ -130,8 +130,7 @@ def locomotive(loop, rng, one):
     for harmonic, amp in [(1, 1.0), (2, 0.35), (3, 0.12)]:
         fade = modulation.stretch(10 ** (-loss_db_per_m(harmonic * mesh_hz) * r / 20) / r, n)
         whine += amp * fade * np.sin(harmonic * phase + rng.uniform(0, 2 * np.pi))
-    blower = noise.band(loop, rng, 150, 1200, slope_db_per_octave=-3)
-    blower *= modulation.stretch(10 ** (-loss_db_per_m(500) * r / 20) / r, n)
+    blower = blowing * modulation.stretch(10 ** (-loss_db_per_m(500) * r / 20) / r, n)
     mono = 0.45 * whine + 0.6 * blower
     out = one.level * np.stack([mono * modulation.stretch(left, n), mono * modulation.stretch(right, n)])
     if one.horn_s:
@@ -196,22 +195,26 @@ def render(loop, rng):
     beds = {"rumble": noise.band(loop, rng, 25, 320, channels=2, slope_db_per_octave=-4),
             "roll": noise.coloured(loop, rng, -2, channels=2, low_hz=250, high_hz=4000),
             "air": noise.band(loop, rng, 1200, 12000, channels=2, slope_db_per_octave=-2),
-            "wake": noise.band(loop, rng, 60, 1500, channels=2, slope_db_per_octave=-4)}
+            }
+    # The air near the ground: stirred into the wake behind a train, barely moving
+    # between trains.
+    low_air = noise.coloured(loop, rng, -4.5, channels=2, low_hz=50, high_hz=2500)
     # The wake and the air pushed aside are turbulent: their level flutters.
-    beds["wake"] *= modulation.positive(modulation.wander(loop, rng, 0.5, 4.0), 0.5)
+    beds["wake"] = low_air * modulation.positive(modulation.wander(loop, rng, 0.5, 4.0), 0.5)
     beds["air"] *= modulation.positive(modulation.wander(loop, rng, 1.0, 6.0), 0.25)
     weights = {"rumble": 0.5, "roll": 0.6, "air": 0.15, "wake": 1.5}
     gains = {name: np.zeros((2, int(loop.seconds * STEP_HZ))) for name in beds}
     out = loop.zeros(2)
+    # The blowers' rush: one noise, heard through each locomotive's passing in turn.
+    blowing = noise.band(loop, rng, 150, 1200, slope_db_per_octave=-3)
     for one in PASSES:
         for name, pair in roars(loop, one).items():
             gains[name] += np.array(pair) ** 2
-        out += locomotive(loop, rng, one)
+        out += locomotive(loop, rng, one, blowing)
         out += 6.0 * joints(loop, rng, one)
     for name, bed in beds.items():
         curve = np.sqrt(gains[name])
         out += weights[name] * np.stack([bed[c] * modulation.stretch(curve[c], n) for c in range(2)])
     # Between trains: a field's quiet moving air.
-    field = noise.coloured(loop, rng, -5, channels=2, low_hz=40, high_hz=3000)
-    field *= modulation.positive(modulation.wander(loop, rng, 0.03, 0.3), 0.35)
+    field = low_air * modulation.positive(modulation.wander(loop, rng, 0.03, 0.3), 0.35)
     return out + 0.0006 * field
