@@ -79,3 +79,9 @@ def test_a_laugh_is_voiced_bursts_at_about_five_a_second_above_the_speaking_voic
     auto = np.correlate(part, part, "full")[part.size - 1:]
     lag = 60 + int(np.argmax(auto[60:400]))
     assert 1.2 * 120 <= rate / lag <= 1.9 * 120
+    # As loud as talk: a laugh lost far under the voices would never be heard.
+    talker = babble.talkers_for(np.random.default_rng(4), 1, (5.0, 5.0))[0]
+    turns = babble._turns(babble._start_speaking(talker, ["balo meni toraka, sinu pela?"]))
+    speech = np.sqrt(np.mean(np.concatenate(turns) ** 2))
+    sounding = np.abs(x) > 0.05 * np.abs(x).max()
+    assert 0.5 < np.sqrt(np.mean(x[sounding] ** 2)) / speech < 2.0

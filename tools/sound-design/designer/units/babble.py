@@ -36,6 +36,8 @@ PHONOLOGIES = {
     "tr": ("b c d g k l m n p r s t y z", "a e i o u", "r n l k", 0.45, (2, 4)),
     "sw": ("b d g k l m n p s t w y ch ng mb nd", "a e i o u", "", 0.0, (2, 4)),
 }
+# The level (RMS) of espeak-ng's speech while it talks, as this unit reads it.
+SPEECH_RMS = 0.11
 MALE = ["m1", "m2", "m3", "m4", "m5", "m6", "m7"]
 FEMALE = ["f1", "f2", "f3", "f4", "f5"]
 
@@ -122,7 +124,7 @@ def _turns(process: subprocess.Popen) -> list[np.ndarray]:
 
 
 # The low-pass of that resampling, made once: a windowed sinc at the voices' own band edge.
-_RESAMPLING = signal.firwin(2 * 4 * 320 + 1, 1 / 320, window=("kaiser", 6.0)) * 320
+_RESAMPLING = signal.firwin(2 * 4 * 320 + 1, 1 / 320, window=("kaiser", 6.0))
 
 
 def laugh(rng: np.random.Generator, rate: int, f0_hz: float) -> np.ndarray:
@@ -147,7 +149,9 @@ def laugh(rng: np.random.Generator, rate: int, f0_hz: float) -> np.ndarray:
     for hz, decay, gain in [(rng.uniform(750, 900), 0.012, 1.0), (rng.uniform(1200, 1450), 0.01, 0.6),
                             (rng.uniform(2500, 2800), 0.008, 0.3)]:
         out += gain * signal.sosfilt(filters.resonator_sos(hz, decay, rate), source)
-    return out
+    # As loud while it sounds as the talkers' speech is.
+    sounding = np.abs(out) > 0.05 * np.abs(out).max()
+    return out * SPEECH_RMS / (np.sqrt(np.mean(out[sounding] ** 2)) or 1.0)
 
 
 def talkers_for(rng: np.random.Generator, count: int, distance_m: tuple[float, float],
