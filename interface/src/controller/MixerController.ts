@@ -1,6 +1,5 @@
 import { AudioEngine, type Track, type VariationMode } from '../audio';
 import {
-  CATEGORY_LABELS,
   MY_SOUNDS_CATEGORY,
   SOUNDS,
   findSound,
@@ -12,11 +11,13 @@ import {
 } from '../catalogue';
 import { WINDOW_COVERED } from '../host/trayContract';
 import { variationTimescale } from '../host/testSettings';
+import { soundName, texts, type Language } from '../i18n';
 import { catalogueName } from './catalogueName';
 import { Cleanups, ignore } from './cleanups';
 import { systemClock, type Clock } from './clock';
 import type { MixerEngine } from './EngineSync';
 import { desktopHost, type HostApi } from './hostApi';
+import { LanguageChoice } from './LanguageChoice';
 import { Mix } from './Mix';
 import { MySounds } from './MySounds';
 import { defaultPageEvents, listenToDevices, listenToPage, type PageEvents } from './pageEvents';
@@ -66,6 +67,7 @@ export class MixerController {
   private readonly mix: Mix;
   private readonly presetList: PresetList;
   private readonly persistence: StatePersistence;
+  private readonly languages: LanguageChoice;
   private readonly sleepTimer: SleepTimer;
   private readonly tray: TrayLink;
   private readonly library: SoundLibrary;
@@ -105,6 +107,7 @@ export class MixerController {
       () => buildStateDocument(this.mix.globalVolume, this.presetList.presets, this.mix.tracks),
       () => this.changed(),
     );
+    this.languages = new LanguageChoice(this.host, () => storage.openStore(), () => this.changed());
     this.sleepTimer = new SleepTimer(clock, {
       isPlaying: () => this.mix.playing,
       hasTracks: () => this.mix.tracks.length > 0,
@@ -164,7 +167,9 @@ export class MixerController {
       }
       this.snapshot = {
         groups: this.groups,
-        categoryLabels: CATEGORY_LABELS,
+        language: this.languages.language,
+        languageChoice: this.languages.choice,
+        categoryLabels: texts().categoryLabels,
         selectedCategory: this.selectedCategory,
         tracks,
         trackBySoundId: this.trackMap,
@@ -241,6 +246,7 @@ export class MixerController {
   }
 
   private async restoreState(): Promise<void> {
+    await this.languages.load();
     // The user's own sounds first: the stored mix may hold them.
     await this.mySounds.load();
     const document = await this.persistence.load();
@@ -264,7 +270,7 @@ export class MixerController {
   addSound(soundId: string): Promise<void> {
     const sound = findSound(soundId);
     if (sound && !this.library.installed && isRecording(sound.source)) {
-      this.library.pointAt(sound.name);
+      this.library.pointAt(soundName(sound.id, sound.name));
       return Promise.resolve();
     }
     return this.mix.addSound(soundId);
@@ -355,6 +361,13 @@ export class MixerController {
     if (key === this.selectedCategory) return;
     this.selectedCategory = key;
     this.changed();
+  }
+
+  /** Speaks `choice` from now on (null: the system's language), and keeps the choice. */
+  chooseLanguage(choice: Language | null): void {
+    this.languages.choose(choice);
+    // The tray lists the presets in the interface's words.
+    this.presetList.sendMark();
   }
 
   savePreset(name: string): void {

@@ -1,4 +1,5 @@
 import { measureSound, resolveSoundUrl, type MeasuredSound } from '../audio';
+import { texts } from '../i18n';
 import { MY_SOUNDS_FOLDER, mySoundId, setMySounds, type MySound } from '../catalogue';
 import type { HostApi, KeyValueStore } from './hostApi';
 
@@ -112,12 +113,12 @@ export class MySounds {
       for (const { file, name } of outcome.added) {
         const known = this.sounds.find((sound) => sound.file === file);
         if (known && !this.missing.has(file)) {
-          messages.push(`已在我的声音里：${known.name}`);
+          messages.push(texts().alreadyMine(known.name));
           continue;
         }
         const measured = await this.measure(file);
         if (!measured) {
-          messages.push(`无法解码：${name}`);
+          messages.push(texts().cannotDecode(name));
           if (!known) this.host.invoke(REMOVE_MY_SOUND_COMMAND, { file }).catch(() => {});
           continue;
         }

@@ -1,5 +1,6 @@
 import { clampVolume, type Track } from '../audio';
 import { UI_PRESETS, type UiPresetsPayload } from '../host/trayContract';
+import { texts } from '../i18n';
 import { catalogueName } from './catalogueName';
 import { ignore } from './cleanups';
 import type { Clock } from './clock';
@@ -186,7 +187,7 @@ export class PresetList {
     if (!this.host.isDesktopHost() || this.disposed) return;
     const payload: UiPresetsPayload = {
       // The tray says so of a preset with no sound, as the window does: choosing it does nothing.
-      presets: presets.map((preset) => ({ id: preset.id, name: hasKnownSound(preset) ? preset.name : `${preset.name}（没有声音）` })),
+      presets: presets.map((preset) => ({ id: preset.id, name: hasKnownSound(preset) ? preset.name : texts().trayPresetNoSounds(preset.name) })),
       selectedId,
     };
     this.host.emit(UI_PRESETS, payload).catch(ignore);

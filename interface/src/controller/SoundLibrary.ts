@@ -1,11 +1,10 @@
 import { setSoundsDir } from '../audio';
 import { SOUNDS_DOWNLOAD_PROGRESS } from '../host/trayContract';
+import { texts } from '../i18n';
 import { ignore, type Cleanups } from './cleanups';
 import type { HostApi } from './hostApi';
 import type { DownloadProgress, LibraryHint } from './types';
 
-/** The host finished an installation that still does not count as installed (its marker is missing). */
-const INCOMPLETE_PACK_TEXT = '声音包不完整，请重试';
 
 /**
  * Whether the recorded sounds are installed, and their download and installation, which
@@ -58,7 +57,7 @@ export class SoundLibrary {
     // Only the host's own word that the library counts as installed hides the banner:
     // recordings would fail to load otherwise, and the banner be back at the next start.
     if (!isInstalledStatus(answer)) {
-      if (attempt === this.attempt) this.fail(INCOMPLETE_PACK_TEXT);
+      if (attempt === this.attempt) this.fail(texts().incompletePack); // installed, yet its marker is missing
       return;
     }
     // Installed, even if the stop came too late to hold it.

@@ -1,3 +1,4 @@
+import { texts } from '../i18n';
 import type { Clock } from './clock';
 import type { StateDocument } from './stateDocument';
 import type { StateStorage } from './stateStorage';
@@ -42,13 +43,13 @@ export class StatePersistence {
       document = await this.storage.loadState();
     } catch (error) {
       if (this.disposed) return null;
-      this.loadNotice = `无法读取已保存的混音和预设，本次的更改不会保存。\n${textOf(error)}`;
+      this.loadNotice = texts().storeUnreadable(textOf(error));
       this.changedNotice();
       return null;
     }
     if (this.disposed) return null;
     for (const preset of document.presets) this.storedIds.add(preset.id);
-    if (this.storage.keptAside) this.loadNotice = `无法读取已保存的混音和预设，原文件已保留为 ${this.storage.keptAside}`;
+    if (this.storage.keptAside) this.loadNotice = texts().storeKeptAside(this.storage.keptAside);
     return document;
   }
 

@@ -12,6 +12,8 @@ export interface KeyValueStore {
 /** The parts of the host module the controller uses; tests hand in their own. */
 export interface HostApi {
   isDesktopHost(): boolean;
+  /** The system's preferred languages, most wanted first, as the host gives them. */
+  hostLanguages(): readonly string[];
   invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
   listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<() => void>;
   emit(event: string, payload: unknown): Promise<void>;

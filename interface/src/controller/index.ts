@@ -9,8 +9,7 @@ export {
   formatSleepLabel,
   parseCustomMinutes,
   MAX_SLEEP_MINUTES,
-  SLEEP_MINUTES_HINT,
-  SLEEP_STOPPING_LABEL,
+  sleepMinutesHint,
 } from './sleepTimerText';
 export { defaultPresetName } from './presetName';
 export { variationOf } from './variation';

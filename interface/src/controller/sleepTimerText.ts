@@ -1,10 +1,12 @@
+import { texts } from '../i18n';
+
 /** The longest timer the panel accepts: a day. */
 export const MAX_SLEEP_MINUTES = 1440;
 
-export const SLEEP_STOPPING_LABEL = '正在停止...';
-
 /** What the panel says under a minutes field it cannot take. */
-export const SLEEP_MINUTES_HINT = `请输入 1–${MAX_SLEEP_MINUTES} 的整数分钟`;
+export function sleepMinutesHint(): string {
+  return texts().sleepMinutesHint(MAX_SLEEP_MINUTES);
+}
 
 /**
  * The remaining time as minutes and two-digit seconds ("14:59"), from an hour on as hours,
@@ -12,7 +14,7 @@ export const SLEEP_MINUTES_HINT = `请输入 1–${MAX_SLEEP_MINUTES} 的整数�
  * instead.
  */
 export function formatSleepLabel(remainingMs: number, fading = false): string {
-  if (fading) return SLEEP_STOPPING_LABEL;
+  if (fading) return texts().sleepStopping;
   const seconds = Math.max(0, Math.floor(remainingMs / 1000));
   const minutes = Math.floor(seconds / 60);
   const twoDigits = (value: number) => String(value).padStart(2, '0');

@@ -1,5 +1,6 @@
 import type { Track, VariationMode } from '../audio';
 import type { CategoryGroup } from '../catalogue';
+import type { Language } from '../i18n';
 
 export type { Track };
 
@@ -44,6 +45,9 @@ export interface DownloadProgress {
 /** A picture of everything the views draw; treat it as read-only, a new one comes with every change. */
 export interface MixerState {
   groups: CategoryGroup[];
+  /** The language the interface speaks now, and the user's choice of it (null: the system's). */
+  language: Language;
+  languageChoice: Language | null;
   categoryLabels: Record<string, string>;
   selectedCategory: string;
   tracks: Track[];

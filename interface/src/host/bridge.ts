@@ -7,6 +7,8 @@ export interface HostBridge {
   post(message: string): void;
   /** Set by this module; the host calls it with each JSON message for the page. */
   receive: ((message: string) => void) | null;
+  /** The system's preferred languages, most wanted first, as the host read them at start. */
+  readonly languages?: readonly string[];
 }
 
 declare global {
@@ -27,6 +29,12 @@ let attached = false;
 
 export function isDesktopHost(): boolean {
   return typeof window !== 'undefined' && typeof window.__SONVALE_HOST__?.post === 'function';
+}
+
+/** The system's preferred languages as the host gives them; empty where it gives none. */
+export function hostLanguages(): readonly string[] {
+  const languages = typeof window !== 'undefined' ? window.__SONVALE_HOST__?.languages : undefined;
+  return Array.isArray(languages) ? languages.filter((tag): tag is string => typeof tag === 'string') : [];
 }
 
 function bridge(): HostBridge {

@@ -1,4 +1,4 @@
-export { isDesktopHost } from './bridge';
+export { isDesktopHost, hostLanguages } from './bridge';
 export { invoke } from './commands';
 export { listen, emit, type UnlistenFn } from './events';
 export { HostStore } from './store';

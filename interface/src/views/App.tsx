@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { VariationMode } from '../audio';
 import { MY_SOUNDS_CATEGORY } from '../catalogue';
+import { texts, type Language } from '../i18n';
 import type { MixerController } from '../controller/MixerController';
 import { CategorySidebar, labelOf } from './CategorySidebar';
 import { holdGlows } from './glowPacer';
@@ -28,7 +29,7 @@ export function App({ controller }: { controller: MixerController }) {
 
   return (
     <main class={state.stateRestored ? 'app' : 'app appRestoring'}>
-      <h1 class="visuallyHidden">Sonvale 环境音</h1>
+      <h1 class="visuallyHidden">{texts().appHeading}</h1>
       <StorageNotices
         saveError={state.saveError}
         loadNotice={state.loadNotice}
@@ -105,6 +106,8 @@ export function App({ controller }: { controller: MixerController }) {
           onStartSleepTimer={actions.onStartSleepTimer}
           onCancelSleepTimer={actions.onCancelSleepTimer}
           windowMenu={state.isDesktopHost ? windowMenu : undefined}
+          languageChoice={state.languageChoice}
+          onChooseLanguage={actions.onChooseLanguage}
         />
       </div>
       <LiveRegion controller={controller} />
@@ -188,6 +191,7 @@ function bindActions(controller: MixerController) {
     onCancelInstall: () => controller.cancelSoundsInstall(),
     onRetrySave: () => controller.retrySave(),
     onDismissLoadNotice: () => controller.dismissLoadNotice(),
+    onChooseLanguage: (choice: Language | null) => controller.chooseLanguage(choice),
   };
 }
 

@@ -2,6 +2,7 @@ import './CategorySidebar.css';
 import type { JSX } from 'preact';
 import { categoryIcon } from './categoryIcon';
 import type { SoundDefinition } from './types';
+import { texts } from '../i18n';
 
 /** The element the category tabs control: the grid of the selected category's sounds. */
 export const CATEGORY_PANEL_ID = 'categoryPanel';
@@ -40,7 +41,7 @@ export function CategorySidebar({
   };
 
   return (
-    <nav class="categorySidebar" role="tablist" aria-label="声音分类" onKeyDown={onKeyDown} onWheel={scrollStripSideways}>
+    <nav class="categorySidebar" role="tablist" aria-label={texts().categoryListLabel} onKeyDown={onKeyDown} onWheel={scrollStripSideways}>
       {keys.map((key) => {
         const label = labelOf(categoryLabels, key);
         const selected = key === selectedCategory;

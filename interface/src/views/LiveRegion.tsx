@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { MixerController } from '../controller/MixerController';
+import { texts } from '../i18n';
 import { announcementsBetween } from './announcements';
 
 /** Changes that follow one another this closely are read out as one sentence. */
@@ -38,7 +39,7 @@ function useAnnouncement(controller: MixerController): string {
       gathered.push(...parts);
       clearTimeout(timer);
       timer = setTimeout(() => {
-        setText(gathered.join('，'));
+        setText(gathered.join(texts().announcementJoiner));
         gathered = [];
       }, GATHER_MS);
     });

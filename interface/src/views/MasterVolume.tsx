@@ -2,6 +2,7 @@ import './MasterVolume.css';
 import { isMuted } from '../controller';
 import { StrokeIcon } from './StrokeIcon';
 import { VolumeSlider } from './VolumeSlider';
+import { texts } from '../i18n';
 
 export interface MasterVolumeProps {
   volume: number;
@@ -15,17 +16,18 @@ export interface MasterVolumeProps {
  */
 export function MasterVolume({ volume, onSetVolume, onToggleMute }: MasterVolumeProps) {
   const muted = isMuted(volume);
-  const value = muted ? '静音' : `${Math.round(volume * 100)}%`;
+  const t = texts();
+  const value = muted ? t.muted : `${Math.round(volume * 100)}%`;
   return (
     <div class={muted ? 'masterVolume volumeRow masterVolumeMuted' : 'masterVolume volumeRow'}>
-      <span class="masterVolumeLabel">总音量</span>
+      <span class="masterVolumeLabel">{t.masterVolume}</span>
       <span class="masterVolumeValue volumeRowValue">{value}</span>
-      <VolumeSlider volume={volume} label="总音量" valueText={value} onVolume={onSetVolume} />
+      <VolumeSlider volume={volume} label={t.masterVolume} valueText={value} onVolume={onSetVolume} />
       <button
         type="button"
         class="masterMute volumeRowButton"
-        title={muted ? '取消静音' : '静音'}
-        aria-label="静音"
+        title={muted ? t.unmute : t.mute}
+        aria-label={t.mute}
         aria-pressed={muted ? 'true' : 'false'}
         onClick={() => onToggleMute()}
       >

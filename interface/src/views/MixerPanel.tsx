@@ -11,6 +11,7 @@ import { WindowMenu } from './WindowMenu';
 import { SavePresetDialog } from './SavePresetDialog';
 import { SleepTimerSection } from './SleepTimerSection';
 import type { DeletedPreset, Preset, Track } from './types';
+import { texts, type Language } from '../i18n';
 
 export interface MixerPanelProps {
   tracks: readonly Track[];
@@ -41,6 +42,9 @@ export interface MixerPanelProps {
   onCancelSleepTimer: () => void;
   /** Inside the desktop program: the window's menu, to close the window or quit. */
   windowMenu?: { onCloseWindow: () => void; onQuit: () => void };
+  /** The language chosen (null: the system's), and the way to choose another. */
+  languageChoice: Language | null;
+  onChooseLanguage: (choice: Language | null) => void;
 }
 
 // Removing a sound or a preset, clearing the mix (and bringing it back), the end of an
@@ -105,12 +109,13 @@ export function MixerPanel(props: MixerPanelProps) {
     closeDialog();
   };
 
+  const t = texts();
   return (
     <>
       <aside class="mixerPanel" ref={panelRef}>
         <div class="mixerHeader">
-          <div class="mixerTitle">混音台</div>
-          {props.windowMenu && <WindowMenu hasTracks={hasTracks} onTogglePlay={props.onTogglePlay} {...props.windowMenu} />}
+          <div class="mixerTitle">{t.mixerTitle}</div>
+          <WindowMenu hasTracks={hasTracks} onTogglePlay={props.onTogglePlay} {...props.windowMenu} languageChoice={props.languageChoice} onChooseLanguage={props.onChooseLanguage} />
         </div>
         {/* Above the tracks, it stays put while rows and the play row come and go. */}
         <MasterVolume volume={props.globalVolume} onSetVolume={props.onSetMasterVolume} onToggleMute={props.onToggleMute} />
@@ -130,32 +135,32 @@ export function MixerPanel(props: MixerPanelProps) {
             <div class="mixerEmpty" tabIndex={-1}>
               {props.clearedTracks !== null ? (
                 <p class="mixerCleared">
-                  已清除混音
+                  {t.mixCleared}
                   <button type="button" class="mixerUndo" onClick={() => props.onUndoClear()}>
-                    撤销
+                    {t.undo}
                   </button>
                 </p>
               ) : (
-                <p>从左侧选择声音以开始混音</p>
+                <p>{t.mixerEmpty}</p>
               )}
             </div>
           )}
         </div>
         {hasTracks && (
           <div class="mixerControls">
-            <button type="button" class="playButton" title={`${playing ? '暂停' : '播放'}（空格）`} onClick={props.onTogglePlay}>
-              {playing ? '暂停' : '播放'}
+            <button type="button" class="playButton" title={t.playTooltip(playing)} onClick={props.onTogglePlay}>
+              {playing ? t.pause : t.play}
             </button>
             <button type="button" class="clearButton" onClick={props.onClearMix}>
-              清除
+              {t.clear}
             </button>
           </div>
         )}
         <section class="mixerSection">
           <div class="mixerSectionHeader">
-            <span class="mixerSectionTitle">预设</span>
+            <span class="mixerSectionTitle">{t.presets}</span>
             <button ref={saveActionRef} type="button" class="mixerSectionAction" disabled={!hasTracks} onClick={openDialog}>
-              保存
+              {t.save}
             </button>
           </div>
           <PresetList

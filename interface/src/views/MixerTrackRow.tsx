@@ -5,8 +5,9 @@ import { variationOf } from '../controller';
 import { CrossIcon } from './CrossIcon';
 import { followLevel } from './levelMarks';
 import type { Track } from './types';
-import { VARIATION_LABELS, VARIATION_TOOLTIP } from './variationLabels';
+import { variationLabel, variationTooltip } from './variationLabels';
 import { VolumeSlider } from './VolumeSlider';
+import { soundName, texts } from '../i18n';
 
 export interface MixerTrackRowProps {
   track: Track;
@@ -22,7 +23,9 @@ export interface MixerTrackRowProps {
  * button. While the track varies, the slider's track shows where its level is now.
  */
 export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack, onSetVariation, trackLevel }: MixerTrackRowProps) {
-  const { trackId, name, volume } = track;
+  const { trackId, volume } = track;
+  const name = soundName(track.soundId, track.name);
+  const t = texts();
   const mode = variationOf(track);
   const percent = `${Math.round(volume * 100)}%`;
   const sliderRef = useRef<HTMLInputElement>(null);
@@ -37,11 +40,11 @@ export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack, onSetVaria
         <button
           type="button"
           class={mode === 'steady' ? 'mixerTrackVariation' : 'mixerTrackVariation mixerTrackVariationActive'}
-          title={VARIATION_TOOLTIP}
-          aria-label={`${name} ${VARIATION_LABELS[mode]}`}
+          title={variationTooltip()}
+          aria-label={t.variationButton(name, variationLabel(mode))}
           onClick={() => onSetVariation(trackId, nextMode)}
         >
-          {VARIATION_LABELS[mode]}
+          {variationLabel(mode)}
         </button>
       </div>
       <span class="mixerTrackVolume volumeRowValue">{percent}</span>
@@ -49,15 +52,15 @@ export function MixerTrackRow({ track, onUpdateVolume, onRemoveTrack, onSetVaria
         inputRef={sliderRef}
         varying={mode !== 'steady'}
         volume={volume}
-        label={`${name} 音量`}
+        label={t.trackVolume(name)}
         valueText={percent}
         onVolume={(value) => onUpdateVolume(trackId, value)}
       />
       <button
         type="button"
         class="mixerTrackRemove volumeRowButton"
-        title="移除"
-        aria-label={`移除 ${name}`}
+        title={t.remove}
+        aria-label={t.removeNamed(name)}
         onClick={() => onRemoveTrack(trackId)}
       >
         <CrossIcon />

@@ -4,6 +4,7 @@ import { useState } from 'preact/hooks';
 import { catalogueName } from '../controller';
 import { SoundCard } from './SoundCard';
 import type { Preset, SoundDefinition, Track } from './types';
+import { texts } from '../i18n';
 
 export interface MySoundsGridProps {
   sounds: readonly SoundDefinition[];
@@ -28,9 +29,9 @@ export function MySoundsGrid(props: MySoundsGridProps) {
   return (
     <>
       {!isDesktopHost ? (
-        <p class="mySoundsNote">添加自己的声音需要桌面版 Sonvale：它把文件复制到自己的数据目录里，浏览器做不到。</p>
+        <p class="mySoundsNote">{texts().mySoundsNeedDesktop}</p>
       ) : (
-        sounds.length === 0 && <p class="mySoundsNote">把自己的录音加进来（老房子的风扇、假日的海边），和目录里的声音一起混音。</p>
+        sounds.length === 0 && <p class="mySoundsNote">{texts().mySoundsEmpty}</p>
       )}
       {messages.length > 0 && (
         <ul class="mySoundsMessages" role="alert">
@@ -77,7 +78,7 @@ function AddSoundCard({ busy, onAdd }: { busy: boolean; onAdd: () => void }) {
       onClick={() => !busy && onAdd()}
       onKeyDown={onKeyDown}
     >
-      <div class="soundCardName">{busy ? '正在添加…' : '添加声音…'}</div>
+      <div class="soundCardName">{busy ? texts().addingSound : texts().addSound}</div>
     </div>
   );
 }
@@ -98,6 +99,7 @@ type Mode = 'idle' | 'renaming' | 'confirmingRemoval';
 
 function MySoundItem({ sound, missing, removalNote, active, playing, onToggle, onRename, onRemove }: MySoundItemProps) {
   const [mode, setMode] = useState<Mode>('idle');
+  const t = texts();
   const onRenameKey = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
       onRename(event.currentTarget.value);
@@ -111,7 +113,7 @@ function MySoundItem({ sound, missing, removalNote, active, playing, onToggle, o
       {mode === 'renaming' ? (
         <input
           class="mySoundRename"
-          aria-label={`新名称：${sound.name}`}
+          aria-label={t.newName(sound.name)}
           value={sound.name}
           maxLength={80}
           ref={(input) => input?.focus()}
@@ -121,36 +123,36 @@ function MySoundItem({ sound, missing, removalNote, active, playing, onToggle, o
       ) : missing ? (
         <div class="soundCard soundCardMissing" aria-disabled="true">
           <div class="soundCardName">{sound.name}</div>
-          <div class="mySoundMissing">文件缺失</div>
+          <div class="mySoundMissing">{t.fileMissing}</div>
         </div>
       ) : (
         <SoundCard name={sound.name} active={active} playing={playing} onToggle={onToggle} />
       )}
       <div class="mySoundActions">
         {mode === 'confirmingRemoval' ? (
-          <div class="mySoundConfirm" role="group" aria-label={`移除 ${sound.name}`}>
+          <div class="mySoundConfirm" role="group" aria-label={t.removeNamed(sound.name)}>
             <p class="mySoundConfirmText">
-              确定移除？
+              {t.confirmRemoval}
               {removalNote && <span class="mySoundConfirmNote">{removalNote}</span>}
             </p>
             <div class="mySoundConfirmButtons">
               <button type="button" onClick={() => (setMode('idle'), onRemove())}>
-                移除
+                {t.remove}
               </button>
               <button type="button" onClick={() => setMode('idle')}>
-                取消
+                {t.cancel}
               </button>
             </div>
           </div>
         ) : (
           <>
             {!missing && (
-              <button type="button" aria-label={`重命名 ${sound.name}`} onClick={() => setMode('renaming')}>
-                重命名
+              <button type="button" aria-label={t.renameNamed(sound.name)} onClick={() => setMode('renaming')}>
+                {t.rename}
               </button>
             )}
-            <button type="button" aria-label={`移除 ${sound.name}`} onClick={() => setMode('confirmingRemoval')}>
-              移除
+            <button type="button" aria-label={t.removeNamed(sound.name)} onClick={() => setMode('confirmingRemoval')}>
+              {t.remove}
             </button>
           </>
         )}
@@ -166,10 +168,9 @@ function MySoundItem({ sound, missing, removalNote, active, playing, onToggle, o
 export function removalNote(soundId: string, presets: readonly Preset[]): string {
   const holding = presets.filter((preset) => preset.tracks.some((track) => track.soundId === soundId));
   if (holding.length === 0) return '';
-  const names = (list: readonly Preset[]) => list.map((preset) => `“${preset.name}”`).join('、');
   const emptied = holding.filter((preset) =>
     preset.tracks.every((track) => track.soundId === soundId || catalogueName(track.soundId) === undefined),
   );
-  const left = emptied.length === 0 ? '' : `，${names(emptied)}将没有声音`;
-  return `预设${names(holding)}里的它也会去掉${left}。`;
+  const names = (list: readonly Preset[]) => list.map((preset) => preset.name);
+  return texts().removalInPresets(names(holding), names(emptied));
 }

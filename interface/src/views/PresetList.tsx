@@ -4,6 +4,7 @@ import { catalogueName, hasKnownSound } from '../controller';
 import { CrossIcon } from './CrossIcon';
 import { StrokeIcon } from './StrokeIcon';
 import type { DeletedPreset, Preset } from './types';
+import { texts } from '../i18n';
 
 export interface PresetListProps {
   presets: readonly Preset[];
@@ -35,9 +36,10 @@ export function PresetList(props: PresetListProps) {
     document.querySelector<HTMLElement>(`.presetRow[data-preset-id="${CSS.escape(next.presetId)}"] ${next.control}`)?.focus();
   });
 
+  const t = texts();
   if (presets.length === 0 && deletedPresets.length === 0) return (
     <div class="presetEmpty" tabIndex={-1}>
-      暂无预设
+      {t.noPresets}
     </div>
   );
   const deletedIds = new Set(deletedPresets.map((deleted) => deleted.preset.id));
@@ -48,17 +50,17 @@ export function PresetList(props: PresetListProps) {
         deletedIds.has(preset.id) ? (
           <div key={preset.id} class="presetRow presetRowDeleted" data-preset-id={preset.id}>
             <div class="presetDeletedNote">
-              <span class="presetDeletedText">已删除预设 {preset.name}</span>
+              <span class="presetDeletedText">{t.presetDeleted(preset.name)}</span>
               <button
                 type="button"
                 class="presetUndo"
-                aria-label={`撤销删除预设 ${preset.name}`}
+                aria-label={t.undoPresetDelete(preset.name)}
                 onClick={() => {
                   focusNext.current = { presetId: preset.id, control: '.presetLoad' };
                   props.onUndoDelete(preset.id);
                 }}
               >
-                撤销
+                {t.undo}
               </button>
             </div>
           </div>
@@ -68,7 +70,7 @@ export function PresetList(props: PresetListProps) {
               <button
                 type="button"
                 class="presetLoad"
-                title="加载预设"
+                title={t.loadPreset}
                 aria-current={preset.id === selectedPresetId ? 'true' : undefined}
                 onClick={() => props.onLoadPreset(preset.id)}
               >
@@ -78,20 +80,20 @@ export function PresetList(props: PresetListProps) {
                   </StrokeIcon>
                 )}
                 <span class="presetName">{preset.name}</span>
-                <span class="presetMeta">{knownSoundCount(preset)} 个声音</span>
+                <span class="presetMeta">{t.presetSoundCount(knownSoundCount(preset))}</span>
               </button>
             ) : (
               // Its last sound was removed: nothing to load, and it says so instead of emptying the mix.
-              <button type="button" class="presetLoad presetLoadEmpty" title="预设里已没有声音，无法加载" aria-disabled="true">
+              <button type="button" class="presetLoad presetLoadEmpty" title={t.presetEmptyTooltip} aria-disabled="true">
                 <span class="presetName">{preset.name}</span>
-                <span class="presetMeta">没有声音</span>
+                <span class="presetMeta">{t.presetNoSounds}</span>
               </button>
             )}
             <button
               type="button"
               class="presetDelete"
-              title="删除预设"
-              aria-label={`删除预设 ${preset.name}`}
+              title={t.deletePreset}
+              aria-label={t.deletePresetNamed(preset.name)}
               onClick={() => {
                 focusNext.current = { presetId: preset.id, control: '.presetUndo' };
                 props.onDeletePreset(preset.id);

@@ -1,6 +1,7 @@
 import './SavePresetDialog.css';
 import type { JSX } from 'preact';
 import { useLayoutEffect, useRef } from 'preact/hooks';
+import { texts } from '../i18n';
 
 export interface SavePresetDialogProps {
   name: string;
@@ -36,11 +37,12 @@ export function SavePresetDialog({ name, replacing, onNameInput, onSubmit, onClo
     (event.shiftKey ? controls[controls.length - 1] : controls[0])?.focus();
   };
 
+  const t = texts();
   return (
     <dialog
       ref={dialogRef}
       class="dialogOverlay"
-      aria-label="保存预设"
+      aria-label={t.savePresetTitle}
       onCancel={(event) => {
         // Esc: the panel's state closes the dialog, not the browser.
         event.preventDefault();
@@ -53,7 +55,7 @@ export function SavePresetDialog({ name, replacing, onNameInput, onSubmit, onClo
       }}
     >
       <div class="dialogPanel">
-        <div class="dialogTitle">保存预设</div>
+        <div class="dialogTitle">{t.savePresetTitle}</div>
         <form
           onSubmit={(event) => {
             event.preventDefault();
@@ -65,21 +67,21 @@ export function SavePresetDialog({ name, replacing, onNameInput, onSubmit, onClo
             class="dialogInput"
             type="text"
             value={name}
-            placeholder="预设名称"
+            placeholder={t.presetNamePlaceholder}
             aria-describedby={replacing !== null ? 'dialogQuestion' : undefined}
             onInput={(event) => onNameInput(event.currentTarget.value)}
           />
           {replacing !== null && (
             <p class="dialogQuestion" id="dialogQuestion" role="alert">
-              已有名为“{replacing}”的预设，要替换它吗？
+              {t.replacePresetQuestion(replacing)}
             </p>
           )}
           <div class="dialogActions">
             <button type="button" class="dialogButton" onClick={onClose}>
-              取消
+              {t.cancel}
             </button>
             <button type="submit" class="dialogButtonPrimary" disabled={name.trim() === ''}>
-              {replacing !== null ? '替换' : '保存'}
+              {replacing !== null ? t.replace : t.save}
             </button>
           </div>
         </form>

@@ -1,6 +1,7 @@
 import './SleepTimerSection.css';
 import type { JSX } from 'preact';
-import { formatSleepLabel, parseCustomMinutes, SLEEP_MINUTES_HINT } from '../controller';
+import { formatSleepLabel, parseCustomMinutes, sleepMinutesHint } from '../controller';
+import { texts } from '../i18n';
 
 export interface SleepTimerSectionProps {
   sleepRemainingMs: number | null;
@@ -26,8 +27,9 @@ export function SleepTimerSection({
   // The field keeps what was typed; what it cannot take it says, and 计时 stays off.
   const minutes = parseCustomMinutes(customMinutes);
   const refused = minutes === null && customMinutes.trim() !== '';
-  let status = '未开启';
-  if (running) status = sleepFading ? '正在停止...' : `剩余 ${formatSleepLabel(sleepRemainingMs)}`;
+  const t = texts();
+  let status = t.sleepOff;
+  if (running) status = sleepFading ? t.sleepStopping : t.sleepRemaining(formatSleepLabel(sleepRemainingMs));
 
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
     // An input method's Enter only ends the composition.
@@ -39,21 +41,21 @@ export function SleepTimerSection({
   return (
     <section class="mixerSection">
       <div class="mixerSectionHeader">
-        <span class="mixerSectionTitle">睡眠定时器</span>
+        <span class="mixerSectionTitle">{t.sleepTimer}</span>
         <span class="sleepTimerStatus">{status}</span>
       </div>
       <div class="sleepTimerControls">
         {running ? (
           <button type="button" class="sleepTimerButtonDanger" onClick={onCancelSleepTimer}>
-            取消定时器
+            {t.cancelSleepTimer}
           </button>
         ) : (
           <>
             <button type="button" class="sleepTimerButton" onClick={() => onStartSleepTimer(15)}>
-              15 分钟
+              {t.sleepMinutes(15)}
             </button>
             <button type="button" class="sleepTimerButton" onClick={() => onStartSleepTimer(30)}>
-              30 分钟
+              {t.sleepMinutes(30)}
             </button>
             <input
               class="sleepTimerInput"
@@ -61,8 +63,8 @@ export function SleepTimerSection({
               inputMode="numeric"
               autoComplete="off"
               value={customMinutes}
-              placeholder="自定义分钟"
-              aria-label="自定义睡眠定时器分钟数，回车或点击开始"
+              placeholder={t.customMinutesPlaceholder}
+              aria-label={t.customMinutesLabel}
               aria-invalid={refused ? 'true' : undefined}
               aria-describedby={refused ? HINT_ID : undefined}
               onInput={(event) => onCustomMinutesInput(event.currentTarget.value)}
@@ -76,11 +78,11 @@ export function SleepTimerSection({
                 if (minutes !== null) onStartSleepTimer(minutes);
               }}
             >
-              计时
+              {t.startSleepTimer}
             </button>
             {refused && (
               <p class="sleepTimerHint" id={HINT_ID}>
-                {SLEEP_MINUTES_HINT}
+                {sleepMinutesHint()}
               </p>
             )}
           </>

@@ -3,6 +3,7 @@ import { CATEGORY_PANEL_ID } from './CategorySidebar';
 import { MySoundsGrid, type MySoundsGridProps } from './MySoundCards';
 import { SoundCard } from './SoundCard';
 import type { SoundDefinition, Track } from './types';
+import { soundName, texts } from '../i18n';
 
 export interface SoundGridProps {
   sounds: readonly SoundDefinition[];
@@ -44,7 +45,7 @@ export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, is
             return (
               <SoundCard
                 key={sound.id}
-                name={sound.name}
+                name={soundName(sound.id, sound.name)}
                 active={track !== undefined}
                 playing={isPlaying}
                 onToggle={() => (track ? onRemoveTrack(track.trackId) : onAddSound(sound.id))}
@@ -59,7 +60,7 @@ export function SoundGrid({ sounds, categoryName, trackCount, trackBySoundId, is
 
 /** How many of this category's sounds are in the mix, and the whole mix's count when it holds others too. */
 function selectionHint(inCategory: number, inMix: number): string {
-  if (inMix === 0) return '未选择声音';
-  const whole = inMix > inCategory ? `（混音中共 ${inMix} 个）` : '';
-  return inCategory === 0 ? `未选择此类声音${whole}` : `已选择 ${inCategory} 个声音${whole}`;
+  const t = texts();
+  if (inMix === 0) return t.gridNoneInMix;
+  return inCategory === 0 ? t.gridNoneHere(inMix) : t.gridSomeHere(inCategory, inMix);
 }

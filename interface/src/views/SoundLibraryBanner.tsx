@@ -4,6 +4,7 @@ import { useEffect, useRef } from 'preact/hooks';
 import { formatBytes, formatSpeed } from '../controller';
 import { FailureText } from './FailureText';
 import type { DownloadProgress, LibraryHint } from './types';
+import { texts } from '../i18n';
 
 export interface SoundLibraryBannerProps {
   downloading: boolean;
@@ -17,7 +18,7 @@ export interface SoundLibraryBannerProps {
 
 /** What the banner says to a click on a recording it cannot play yet. */
 export function libraryHintText(hint: LibraryHint, downloading: boolean): string {
-  return downloading ? `下载完成后即可播放“${hint.soundName}”` : `下载音频资源后才能播放“${hint.soundName}”`;
+  return downloading ? texts().hintAfterDownload(hint.soundName) : texts().hintNeedsDownload(hint.soundName);
 }
 
 // A ring that swells twice around the banner; its colour changes, nothing moves.
@@ -48,7 +49,7 @@ export function SoundLibraryBanner({
   return (
     <div class="assetsBanner" ref={bannerRef}>
       <div class="assetsBannerText">
-        <div>未检测到音频资源，需要下载后才能播放。</div>
+        <div>{texts().libraryMissing}</div>
         {hint !== null && <div class="assetsBannerHint">{libraryHintText(hint, downloading)}</div>}
         {downloading && downloadProgress && <DownloadProgressBlock progress={downloadProgress} />}
       </div>
@@ -59,11 +60,11 @@ export function SoundLibraryBanner({
           disabled={unpacking}
           onClick={onCancelInstall}
         >
-          {unpacking ? '正在安装…' : '取消'}
+          {unpacking ? texts().installing : texts().cancel}
         </button>
       ) : (
         <button type="button" class="assetsBannerButton" onClick={onInstallSounds}>
-          {downloadError !== '' ? '重试' : '下载音频资源'}
+          {downloadError !== '' ? texts().retry : texts().downloadLibrary}
         </button>
       )}
       {/* Screen readers hear the failure from the page's live region. */}
@@ -87,7 +88,7 @@ function DownloadProgressBlock({ progress }: { progress: DownloadProgress }) {
             <span>{`${formatBytes(downloadedBytes)} / ${formatBytes(totalBytes)}`}</span>
           </>
         ) : (
-          <span>{`已接收 ${formatBytes(downloadedBytes)}`}</span>
+          <span>{texts().received(formatBytes(downloadedBytes))}</span>
         )}
         <span>{formatSpeed(bytesPerSec)}</span>
       </div>

@@ -1,5 +1,6 @@
 import './StorageNotices.css';
 import { FailureText } from './FailureText';
+import { texts } from '../i18n';
 
 export interface StorageNoticesProps {
   saveError: string;
@@ -20,7 +21,7 @@ export function StorageNotices({ saveError, loadNotice, onRetrySave, onDismissLo
         <div class="storageNotice storageNoticeError" role="alert">
           <FailureText class="storageNoticeText" text={saveError} />
           <button type="button" class="storageNoticeButton" onClick={onRetrySave}>
-            重试
+            {texts().retry}
           </button>
         </div>
       )}
@@ -28,7 +29,7 @@ export function StorageNotices({ saveError, loadNotice, onRetrySave, onDismissLo
         <div class="storageNotice" role="status">
           <FailureText class="storageNoticeText" text={loadNotice} />
           <button type="button" class="storageNoticeButton" onClick={onDismissLoadNotice}>
-            知道了
+            {texts().gotIt}
           </button>
         </div>
       )}

@@ -1,43 +1,63 @@
 import './WindowMenu.css';
 import type { JSX } from 'preact';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { LANGUAGES, texts, type Language } from '../i18n';
 import { StrokeIcon } from './StrokeIcon';
 
 export interface WindowMenuProps {
   hasTracks: boolean;
   onTogglePlay: () => void;
-  onCloseWindow: () => void;
-  onQuit: () => void;
+  /** The window's own ways out; absent in a plain browser, which has its own. */
+  onCloseWindow?: () => void;
+  onQuit?: () => void;
+  /** The language chosen (null: the system's), and the way to choose another. */
+  languageChoice: Language | null;
+  onChooseLanguage: (choice: Language | null) => void;
 }
 
 interface Item {
   label: string;
   /** As the keys are written on the item, and for aria-keyshortcuts. */
-  keys: string;
-  ariaKeys: string;
+  keys?: string;
+  ariaKeys?: string;
   disabled?: boolean;
+  /** A choice among several: whether it is the one chosen. */
+  checked?: boolean;
+  /** The first item of a group after another. */
+  groupStart?: boolean;
   run: () => void;
 }
+
+const ITEMS = '[role^="menuitem"]:not([aria-disabled="true"])';
 
 /**
  * The window's menu beside the mixer's title: the ways to close the window and to end the
  * program (the only way on a desktop without a tray, where closing minimises), each with
  * its key. Arrow keys move between its items, Esc closes it.
  */
-export function WindowMenu({ hasTracks, onTogglePlay, onCloseWindow, onQuit }: WindowMenuProps) {
+export function WindowMenu({ hasTracks, onTogglePlay, onCloseWindow, onQuit, languageChoice, onChooseLanguage }: WindowMenuProps) {
   const [open, setOpen] = useState(false);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const menuRef = useRef<HTMLDivElement>(null);
+  const t = texts();
+  const language = (choice: Language | null, label: string, groupStart = false): Item => ({
+    label,
+    checked: languageChoice === choice,
+    groupStart,
+    run: () => onChooseLanguage(choice),
+  });
   const items: Item[] = [
-    { label: '播放/暂停', keys: '空格', ariaKeys: 'Space', disabled: !hasTracks, run: onTogglePlay },
-    { label: '关闭窗口', keys: 'Ctrl+W', ariaKeys: 'Control+W', run: onCloseWindow },
-    { label: '退出', keys: 'Ctrl+Q', ariaKeys: 'Control+Q', run: onQuit },
+    { label: t.menuPlayPause, keys: t.keySpace, ariaKeys: 'Space', disabled: !hasTracks, run: onTogglePlay },
+    ...(onCloseWindow ? [{ label: t.menuCloseWindow, keys: 'Ctrl+W', ariaKeys: 'Control+W', run: onCloseWindow }] : []),
+    ...(onQuit ? [{ label: t.menuQuit, keys: 'Ctrl+Q', ariaKeys: 'Control+Q', run: onQuit }] : []),
+    language(null, t.languageSystem, true),
+    ...LANGUAGES.map((code) => language(code, t.languageNames[code])),
   ];
 
   // Before the next key arrives: a second ArrowDown already moves within the menu.
   useLayoutEffect(() => {
     if (!open) return undefined;
-    menuRef.current?.querySelector<HTMLElement>('[role="menuitem"]:not([aria-disabled="true"])')?.focus();
+    menuRef.current?.querySelector<HTMLElement>(ITEMS)?.focus();
     const onPointerDown = (event: PointerEvent) => {
       const target = event.target as Node;
       if (!menuRef.current?.contains(target) && !buttonRef.current?.contains(target)) setOpen(false);
@@ -51,7 +71,7 @@ export function WindowMenu({ hasTracks, onTogglePlay, onCloseWindow, onQuit }: W
     if (refocus) buttonRef.current?.focus();
   };
   const onMenuKey = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
-    const enabled = [...(menuRef.current?.querySelectorAll<HTMLElement>('[role="menuitem"]:not([aria-disabled="true"])') ?? [])];
+    const enabled = [...(menuRef.current?.querySelectorAll<HTMLElement>(ITEMS) ?? [])];
     const at = enabled.indexOf(document.activeElement as HTMLElement);
     if (event.key === 'Escape') {
       event.preventDefault();
@@ -74,8 +94,8 @@ export function WindowMenu({ hasTracks, onTogglePlay, onCloseWindow, onQuit }: W
         ref={buttonRef}
         type="button"
         class="windowMenuButton"
-        title="菜单"
-        aria-label="菜单"
+        title={t.menu}
+        aria-label={t.menu}
         aria-haspopup="menu"
         aria-expanded={open ? 'true' : 'false'}
         onClick={() => setOpen(!open)}
@@ -90,13 +110,14 @@ export function WindowMenu({ hasTracks, onTogglePlay, onCloseWindow, onQuit }: W
         </StrokeIcon>
       </button>
       {open && (
-        <div ref={menuRef} class="windowMenuList" role="menu" aria-label="菜单" onKeyDown={onMenuKey}>
+        <div ref={menuRef} class="windowMenuList" role="menu" aria-label={t.menu} onKeyDown={onMenuKey}>
           {items.map((item) => (
             <button
               key={item.label}
               type="button"
-              role="menuitem"
-              class="windowMenuItem"
+              role={item.checked === undefined ? 'menuitem' : 'menuitemradio'}
+              aria-checked={item.checked === undefined ? undefined : item.checked ? 'true' : 'false'}
+              class={item.groupStart ? 'windowMenuItem windowMenuItemGroupStart' : 'windowMenuItem'}
               tabIndex={-1}
               aria-keyshortcuts={item.ariaKeys}
               aria-disabled={item.disabled ? 'true' : undefined}
@@ -107,7 +128,7 @@ export function WindowMenu({ hasTracks, onTogglePlay, onCloseWindow, onQuit }: W
               }}
             >
               <span>{item.label}</span>
-              <kbd class="windowMenuKeys">{item.keys}</kbd>
+              {item.keys !== undefined && <kbd class="windowMenuKeys">{item.keys}</kbd>}
             </button>
           ))}
         </div>

@@ -2,9 +2,12 @@ import { isMuted, variationOf } from '../controller';
 import { libraryHintText } from './SoundLibraryBanner';
 import { failureLines } from './failureLines';
 import type { MixerState, Preset, Track } from './types';
-import { VARIATION_LABELS } from './variationLabels';
+import { variationLabel } from './variationLabels';
+import { soundName, texts } from '../i18n';
 
 const MINUTE_MS = 60_000;
+
+const nameOf = (track: Track) => soundName(track.soundId, track.name);
 
 /**
  * Short texts saying what changed between two states of the mixer, for a screen reader to
@@ -29,12 +32,12 @@ export function announcementsBetween(before: MixerState, after: MixerState): str
 function mixChanges(state: MixerState, next: MixerState): string[] {
   const [before, after] = [state.tracks, next.tracks];
   if (before === after) return [];
-  if (after === state.clearedTracks) return ['混音已恢复'];
+  if (after === state.clearedTracks) return [texts().announceMixRestored];
   const added = after.filter((track) => !before.some((old) => old.trackId === track.trackId));
   const removed = before.filter((track) => !after.some((kept) => kept.trackId === track.trackId));
-  if (added.length === 1 && removed.length === 0) return [`${added[0].name} 已添加`];
-  if (removed.length === 1 && added.length === 0) return [`${removed[0].name} 已移除`];
-  if (after.length === 0 && removed.length > 1) return ['混音已清除'];
+  if (added.length === 1 && removed.length === 0) return [texts().announceAdded(nameOf(added[0]))];
+  if (removed.length === 1 && added.length === 0) return [texts().announceRemoved(nameOf(removed[0]))];
+  if (after.length === 0 && removed.length > 1) return [texts().announceMixCleared];
   if (added.length === 0 && removed.length === 0) return modeChanges(before, after);
   // A preset replacing the mix is told by its own announcement.
   return [];
@@ -47,7 +50,7 @@ function modeChanges(before: readonly Track[], after: readonly Track[]): string[
       const old = before.find((candidate) => candidate.trackId === track.trackId);
       return old !== undefined && variationOf(old) !== variationOf(track);
     })
-    .map((track) => `${track.name} ${VARIATION_LABELS[variationOf(track)]}`);
+    .map((track) => texts().announceMode(nameOf(track), variationLabel(variationOf(track))));
 }
 
 function presetChanges(before: MixerState, after: MixerState): string[] {
@@ -59,7 +62,7 @@ function presetChanges(before: MixerState, after: MixerState): string[] {
 function storedPresetChanges(before: MixerState, after: MixerState): string[] {
   if (before.newlyStoredPresets === after.newlyStoredPresets) return [];
   const stored = after.newlyStoredPresets.filter((preset) => after.presets.some((live) => live.id === preset.id));
-  return stored.length === 1 ? [`已保存预设 ${stored[0].name}`] : [];
+  return stored.length === 1 ? [texts().announcePresetSaved(stored[0].name)] : [];
 }
 
 function presetListChanges(state: MixerState, next: MixerState): string[] {
@@ -70,10 +73,10 @@ function presetListChanges(state: MixerState, next: MixerState): string[] {
   if (added.length === 1 && removed.length === 0) {
     // An undo brings back what the store held before; a new preset waits for its write.
     const undone = state.deletedPresets.some((deleted) => deleted.preset.id === added[0].id);
-    return undone ? [`已恢复预设 ${added[0].name}`] : [];
+    return undone ? [texts().announcePresetRestored(added[0].name)] : [];
   }
   if (added.length > 0) return [];
-  if (removed.length === 1) return [`已删除预设 ${removed[0].name}`];
+  if (removed.length === 1) return [texts().announcePresetDeleted(removed[0].name)];
   // Loading a preset marks it as used last; replacing one gives it new sounds as well.
   let changed: { preset: Preset; old: Preset } | undefined;
   for (const preset of after) {
@@ -81,27 +84,28 @@ function presetListChanges(state: MixerState, next: MixerState): string[] {
     if (old !== undefined && preset.updatedAt > old.updatedAt) changed = { preset, old };
   }
   if (!changed) return [];
-  return [`${changed.preset.tracks !== changed.old.tracks ? '已替换预设' : '已加载预设'} ${changed.preset.name}`];
+  const replaced = changed.preset.tracks !== changed.old.tracks;
+  return [(replaced ? texts().announcePresetReplaced : texts().announcePresetLoaded)(changed.preset.name)];
 }
 
 function playingChange(before: MixerState, after: MixerState): string[] {
   if (before.playing === after.playing) return [];
-  return [after.playing ? '正在播放' : '已暂停'];
+  return [after.playing ? texts().announcePlaying : texts().announcePaused];
 }
 
 function muteChange(before: MixerState, after: MixerState): string[] {
   if (isMuted(before.globalVolume) === isMuted(after.globalVolume)) return [];
-  return [isMuted(after.globalVolume) ? '已静音' : '已取消静音'];
+  return [isMuted(after.globalVolume) ? texts().announceMuted : texts().announceUnmuted];
 }
 
 function sleepTimerChanges(before: MixerState, after: MixerState): string[] {
   const was = before.sleepRemainingMs;
   const now = after.sleepRemainingMs;
-  if (was === null && now !== null) return [`睡眠定时器已开启，${Math.round(now / MINUTE_MS)} 分钟后停止`];
+  if (was === null && now !== null) return [texts().announceSleepStarted(Math.round(now / MINUTE_MS))];
   // A cancel may come at any moment, during the fade too, and the mix then plays on.
-  if (was !== null && now === null) return [after.sleepCancelled ? '睡眠定时器已取消' : '睡眠定时器已结束'];
-  if (!before.sleepFading && after.sleepFading) return ['睡眠定时器时间到，声音渐弱'];
-  if (was !== null && now !== null && was > MINUTE_MS && now <= MINUTE_MS && now > 0) return ['睡眠定时器还剩 1 分钟'];
+  if (was !== null && now === null) return [after.sleepCancelled ? texts().announceSleepCancelled : texts().announceSleepEnded];
+  if (!before.sleepFading && after.sleepFading) return [texts().announceSleepFading];
+  if (was !== null && now !== null && was > MINUTE_MS && now <= MINUTE_MS && now > 0) return [texts().announceSleepLastMinute];
   return [];
 }
 
@@ -111,10 +115,10 @@ function libraryHintChange(before: MixerState, after: MixerState): string[] {
 }
 
 function downloadChanges(before: MixerState, after: MixerState): string[] {
-  if (!before.downloading && after.downloading) return ['正在下载音频资源'];
+  if (!before.downloading && after.downloading) return [texts().announceDownloading];
   if (before.downloading && !after.downloading) {
-    if (after.downloadError !== '') return [`音频资源下载失败：${failureLines(after.downloadError).sentence}`];
-    return [after.soundsInstalled ? '音频资源已下载' : '已取消下载'];
+    if (after.downloadError !== '') return [texts().announceDownloadFailed(failureLines(after.downloadError).sentence)];
+    return [after.soundsInstalled ? texts().announceDownloaded : texts().announceDownloadCancelled];
   }
   return [];
 }

@@ -20,6 +20,9 @@ export async function launchChromium(): Promise<Browser> {
       '--disable-component-update',
       '--disable-sync',
       '--autoplay-policy=no-user-gesture-required',
+      // A page speaks the language the browser prefers: Chinese, the interface's first,
+      // unless a test's context asks for another locale.
+      '--accept-lang=zh-CN',
     ],
   });
 }

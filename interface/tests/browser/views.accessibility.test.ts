@@ -124,7 +124,7 @@ const hear = (page: Page, text: string) =>
   page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 5000 });
 
 /** Presses Tab until the focused element matches `selector`; fails after `limit` presses. */
-async function tabTo(page: Page, selector: string, limit = 30): Promise<void> {
+async function tabTo(page: Page, selector: string, limit = 40): Promise<void> {
   for (let i = 0; i < limit; i++) {
     await page.keyboard.press('Tab');
     if (await page.evaluate((s) => document.activeElement?.matches(s) ?? false, selector)) return;

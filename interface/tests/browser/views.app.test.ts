@@ -40,8 +40,10 @@ describe('sidebar and sound grid', () => {
 
       // An empty mix: the hint in the panel, no play/clear row, saving disabled, the timer offered.
       expect(await page.locator('.mixerTitle').textContent()).toBe('混音台');
-      // Closing and quitting are the desktop program's: a browser offers no menu for them.
-      expect(await page.locator('.windowMenuButton').count()).toBe(0);
+      // Closing and quitting are the desktop program's: a browser's menu offers neither.
+      await page.locator('.windowMenuButton').click();
+      expect(await page.locator('.windowMenuItem').allTextContents()).toEqual(['播放/暂停空格', '跟随系统语言', '中文', 'English']);
+      await page.keyboard.press('Escape');
       expect(await page.locator('.mixerEmpty p').textContent()).toBe('从左侧选择声音以开始混音');
       expect(await page.locator('.mixerControls').count()).toBe(0);
       expect(await page.locator('.mixerSectionAction').isDisabled()).toBe(true);
@@ -380,7 +382,8 @@ describe('presets', () => {
   test('the save dialog: default name, focus, disabled save for blank names, Enter saves a trimmed name', async () => {
     const state = stateDocument([{ trackId: 't1', soundId: 'noise_white', volume: 0.35 }]);
     // Named in Chinese, as the interface speaks, whatever the system's locale.
-    await withApp({ storedState: state, locale: 'en-US', timezoneId: 'Asia/Shanghai' }, async (page) => {
+    // A Chinese system whose own way of writing dates differs from the interface's.
+    await withApp({ storedState: state, locale: 'zh-TW', timezoneId: 'Asia/Shanghai' }, async (page) => {
       await page.waitForSelector('.mixerTrack');
       await page.clock.setFixedTime(new Date('2024-05-06T07:08:09+08:00'));
       const action = page.locator('.mixerSectionAction');

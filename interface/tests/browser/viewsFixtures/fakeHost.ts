@@ -9,6 +9,8 @@ export interface FakeHostOptions {
   soundsStatus: { installed: unknown; sounds_dir: unknown } | string;
   /** The value under the store key "state", or undefined for a first start. */
   storedState?: unknown;
+  /** The system's preferred languages, as the host gives them. */
+  languages?: string[];
 }
 
 /** What a test reaches as `window.__fakeHost` inside the page. */
@@ -46,6 +48,7 @@ const PAGE_SIDE = String.raw`
 
   window.__SONVALE_HOST__ = {
     receive: null,
+    languages: options.languages || [],
     post: function (text) {
       var message = JSON.parse(text);
       sent.push(message);

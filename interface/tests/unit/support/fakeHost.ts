@@ -22,9 +22,15 @@ export class FakeHost implements HostApi {
   /** Where the host reports it kept an unreadable store file, when it opens the store. */
   keptAside: string | null = null;
   writes = 0;
+  /** The system's preferred languages, as the host reads them. */
+  languages: string[] = [];
 
   isDesktopHost(): boolean {
     return this.desktop;
+  }
+
+  hostLanguages(): readonly string[] {
+    return this.languages;
   }
 
   invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {

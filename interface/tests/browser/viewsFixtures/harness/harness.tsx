@@ -104,6 +104,8 @@ window.harness = {
           clearedTracks={null}
           deletedPresets={[]}
           selectedPresetId={null}
+          languageChoice={null}
+          onChooseLanguage={record('onChooseLanguage')}
           {...values}
           onUpdateVolume={record('onUpdateVolume')}
           onRemoveTrack={record('onRemoveTrack')}
