@@ -6,13 +6,14 @@ from scipy import ndimage
 
 from facts import Fact
 from measure import envelope
-from measure_speech import deepest_syllable_swing, syllable_bump, syllable_rate_hz
+from measure_speech import deepest_syllable_swing, speech_envelope, syllable_bump, syllable_rate_hz
 
 LAUNDRY = "places/laundry-room"
 SUBWAY = "places/subway-station"
 CAFE = "places/cafe"
 RESTAURANT = "places/restaurant"
 BAR = "places/crowded-bar"
+OFFICE = "places/office"
 
 
 def decay_after_loudest_stop(low_hz, high_hz, held_s=0.5, tail_s=2.0, fit_db=(1.0, 12.0)):
@@ -83,6 +84,15 @@ def bright_events_per_minute(low_hz, high_hz, above_db, gap_s=0.15):
     return measure
 
 
+def speech_level_spread_db(x, rate):
+    """How far the speech band's level ranges over quarter seconds (90th less 10th
+    percentile, dB): a few voices now and then leave it rising and falling, a packed
+    room's babble holds it steady."""
+    env, _ = speech_envelope(x, rate, 0.25)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    return float(np.percentile(db, 90) - np.percentile(db, 10))
+
+
 FACTS = [
     # The dryers' buzzers: an armature pulled twice each cycle of the 50 Hz mains.
     Fact(LAUNDRY, "buzzer's slaps a second (Hz)", strongest_swing_hz(60, 140, (1000, 4000)), 99, 101),
@@ -115,6 +125,13 @@ FACTS = [
     # short of one clear voice's (above 0.6 close and dry), and its laughter.
     Fact(BAR, "syllable swings over faster ones", syllable_bump, 4, 40),
     Fact(BAR, "deepest syllable swing over 4 s", deepest_syllable_swing, 0.3, 0.65),
+    # How dense the talk is, busy bar against quiet office: the bar's twenty voices hold
+    # the speech band within 6 dB, the office's five, talking now and then, let it range
+    # 9 dB (a café's dozen 7.7).
+    Fact(BAR, "speech band's level spread (dB)", speech_level_spread_db, 3, 7),
+    Fact(OFFICE, "speech band's level spread (dB)", speech_level_spread_db, 8, 14),
+    # A desk phone's ring alternates its two tones twenty times a second.
+    Fact(OFFICE, "the phone's trill (Hz)", strongest_swing_hz(12, 30, (1300, 1360)), 19.5, 20.5),
     # Brake blocks on the treads squeal near 3.15 kHz, wavering by a percent.
     Fact(SUBWAY, "brake squeal (Hz)", strongest_line_hz(2500, 4000), 3050, 3250),
 ]
