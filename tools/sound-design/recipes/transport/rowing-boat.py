@@ -16,7 +16,7 @@ from scipy import signal
 
 from designer.units import bubble_clouds, bubbles, friction, hull, modal, modulation, noise, space
 
-SECONDS = 68
+SECONDS = 64
 SEED = 8
 QUALITY = 4
 
@@ -122,7 +122,7 @@ def oarlock(rng, rate):
         start = rng.uniform(0.1, 0.3)
         groan = friction.creak(rng, rate, rng.uniform(0.3, DRIVE_S - start), (rng.uniform(60, 110), rng.uniform(90, 170)),
                                rng.uniform(450, 800) * np.array([1, 2.2, 3.7]), 0.02, jitter=0.12)
-        out[int(start * rate):int(start * rate) + groan.size] += rng.uniform(0.1, 0.25) * groan
+        out[int(start * rate):int(start * rate) + groan.size] += rng.uniform(0.35, 0.7) * groan
     return out
 
 
