@@ -111,7 +111,45 @@ def doppler_ratio(x, rate):
     return coming / going
 
 
+def whistle_climbs(x, rate):
+    """The fireworks' whistles: stretches of 0.8 s or more where one tone stands 18 dB
+    over its band (900–4500 Hz) and climbs from frame to frame, by at least half again;
+    how far each climbed (end over start)."""
+    width, hop = 2048, int(0.02 * rate)
+    _, _, spectra = signal.stft(x.mean(axis=0), rate, window="hann", nperseg=width, noverlap=width - hop,
+                                boundary=None, padded=False)
+    magnitude = np.abs(spectra)
+    freqs = np.fft.rfftfreq(width, 1 / rate)
+    band = np.flatnonzero((freqs >= 900) & (freqs <= 4500))
+    peak = band[np.argmax(magnitude[band], axis=0)]
+    frames = np.arange(magnitude.shape[1])
+    tonal = magnitude[peak, frames] > 10 ** (18 / 20) * np.median(magnitude[band], axis=0)
+    hz = freqs[peak]
+    climbs, start = [], None
+    for i in range(1, hz.size):
+        rising = tonal[i] and tonal[i - 1] and 0.995 <= hz[i] / hz[i - 1] <= 1.06
+        if rising and start is None:
+            start = i - 1
+        elif not rising and start is not None:
+            if (i - start) * hop / rate >= 0.8 and hz[i - 1] / hz[start] >= 1.5:
+                climbs.append(hz[i - 1] / hz[start])
+            start = None
+    return np.array(climbs)
+
+
+def whistles_per_minute(x, rate):
+    return whistle_climbs(x, rate).size / (x.shape[-1] / rate / 60)
+
+
+def whistle_climb(x, rate):
+    climbs = whistle_climbs(x, rate)
+    return float(np.median(climbs)) if climbs.size else 0.0
+
+
 FACTS = [
+    Fact("urban/fireworks", "rising whistles a minute", whistles_per_minute, 2.0, 15.0),
+    Fact("urban/fireworks", "a whistle climbs as its tube burns down (end over start, 1.5–4)", whistle_climb,
+         1.5, 4.0),
     Fact("urban/ambulance-siren", "two tones a fifth apart (651/435 Hz = 1.50)", tone_ratio, 1.45, 1.55),
     Fact("urban/ambulance-siren", "its low tone near 435 Hz, Doppler aside (Hz)", low_tone_hz, 420.0, 450.0),
     Fact("urban/ambulance-siren", "hi–lo cycles a minute (50–60)", siren_cycles_per_minute, 50.0, 60.0),
