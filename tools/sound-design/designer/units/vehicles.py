@@ -117,7 +117,7 @@ def engine(rng: np.random.Generator, rate: int, rpm: np.ndarray, cylinders: int 
            muffler_hz: float | None = None) -> np.ndarray:
     """A four-stroke engine: each cylinder fires once in two turns, so pulses come at
     rpm/60 · cylinders/2 a second (an rpm curve per sample), each its own strength and a
-    little early or late, rung through the exhaust's resonances and the body's low-pass.
+    little early or late, rung through the exhaust's resonances.
     `load` (per sample, or one number) is how hard it works: a loaded engine is louder
     and brighter. `muffler_hz`, if given, is where the silencer and the body take the
     highs off the firing pulses (above it they fall 12 dB an octave). Unit RMS."""
