@@ -261,6 +261,8 @@ FACTS = [
     Fact("animals/wolf", "highest fundamental of the howls, 95th percentile (Hz)",
          lambda x, r: float(np.percentile(voice_pitches(x, r)[0], 95)), 450.0, 780.0),
     Fact("animals/wolf", "share of the time a howl is heard", lambda x, r: voice_pitches(x, r)[1], 0.3, 0.85),
+    Fact("animals/wolf", "howling (a lone howl or a chorus, 1 s or more) a minute",
+         lambda x, r: calls_per_minute(x, r, 150, 800, 1.0, frame_s=0.1), 1.0, 6.0),
     Fact("animals/cows", "the moos' fundamental, median (Hz)",
          lambda x, r: float(np.median(voice_pitches(x, r, 70, 400, frame_s=0.05)[0])), 100.0, 150.0),
     Fact("animals/cows", "moos of 0.8 s or more, a minute", lambda x, r: calls_per_minute(x, r, 70, 200, 0.8), 4.0, 16.0),
