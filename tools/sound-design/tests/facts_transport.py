@@ -92,6 +92,20 @@ def ping_ring_s(x, rate, band, ping_s=0.75, fall_db=15.0):
     return float(np.median(times)) if times else 0.0
 
 
+def stroke_gaps(x, rate):
+    """The intervals between oar strokes round the loop: the loud humps of the splashes'
+    level (200 Hz–4 kHz, in 20 ms steps smoothed over 0.1 s) standing 10 dB out, at
+    least 2.5 s apart."""
+    env, steps = envelope(x, rate, 200, 4000, step_s=0.02)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    db = np.convolve(np.concatenate([db[-5:], db, db[:5]]), np.ones(5) / 5, "same")[5:-5]
+    peaks, _ = signal.find_peaks(np.concatenate([db, db]), distance=int(2.5 * steps), prominence=10)
+    peaks = peaks[peaks < db.size]
+    if peaks.size < 2:
+        return np.array([np.inf])
+    return np.diff(np.append(peaks, peaks[0] + db.size)) / steps
+
+
 def whole_rhythm(low_s, high_s, band):
     """The strongest period of a band's level over the whole loop, and its strength."""
     return lambda x, rate: periodicity(x, rate, low_s, high_s, *band)
@@ -140,10 +154,10 @@ FACTS = [
          tone_over_roar_db(SHAFT_HZ - 3, SHAFT_HZ + 3), 10.0, 40.0),
     Fact("transport/airplane", "the fan's blade-passing tone (24 × 82 Hz) over the roar (dB)",
          tone_over_roar_db(BLADES * SHAFT_HZ - 20, BLADES * SHAFT_HZ + 20), 10.0, 40.0),
-    Fact("transport/rowing-boat", "a stroke every 3.5 s or so (s)",
-         lambda x, r: periodicity(x, r, 2.0, 6.0, step_s=0.01)[0], STROKE_S * 0.9, STROKE_S * 1.12),
-    Fact("transport/rowing-boat", "stroke after stroke alike (strength)", lambda x, r: periodicity(x, r, 2.0, 6.0, step_s=0.01)[1],
-         0.2, 1.0),
+    Fact("transport/rowing-boat", "a stroke every 3.5 s or so (median interval, s)",
+         lambda x, r: float(np.median(stroke_gaps(x, r))), STROKE_S * 0.93, STROKE_S * 1.08),
+    Fact("transport/rowing-boat", "an even pace: the intervals' spread over their mean",
+         lambda x, r: float(np.std(stroke_gaps(x, r)) / np.mean(stroke_gaps(x, r))), 0.0, 0.12),
     Fact("transport/rowing-boat", "drips and splashes a second (starts in 1–4 kHz)",
          lambda x, r: onsets(x, r, 1000, 4000, rise_db=10, gap_s=0.04).size / (x.shape[-1] / r), 2.0, 10.0),
     Fact("transport/rowing-boat", "the lake's quiet between strokes (90th over 10th percentile of the 0.1 s level, dB)",
