@@ -48,7 +48,14 @@ def test_contour_passes_its_points_and_formants_ring_at_their_curve():
 def test_bouts_close_the_circle_and_far_callers_are_fainter_darker_and_wetter():
     loop = Loop(60)
     times = callers.bouts(loop, np.random.default_rng(4), (8, 14), (2, 4), (0.5, 1.0))
-    assert np.all((times >= 0) & (times < 60)) and 8 <= times.size <= 4 * 8
+    assert np.all((times >= 0) & (times < 60))
+    # Round the circle, the gap across the seam among them: calls within a bout, or the
+    # silence between one bout's last call and the next one's first.
+    gaps = np.diff(np.append(times, times[0] + 60))
+    within, between = gaps[gaps <= 1.0], gaps[gaps > 1.0]
+    assert np.all(within >= 0.5 - 1e-9) and between.size >= 4
+    assert np.all((between >= 8 - 3 * 1.0) & (between <= 14 * 1.2)), between
+    assert 2 <= within.size / between.size + 1 <= 4
     click = np.zeros(RATE // 10)
     click[0] = 1.0
     near, far = callers.Caller(0.0, 10.0), callers.Caller(0.0, 400.0)
