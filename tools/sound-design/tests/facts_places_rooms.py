@@ -5,7 +5,7 @@ import numpy as np
 
 from designer import library
 from facts import Fact
-from measure import envelope, onsets
+from measure import envelope, mono, onsets, periodicity
 
 
 def free_decay_s(low_hz, high_hz, quiet_s=1.5):
@@ -44,7 +44,54 @@ def designed(key, room_name, band_hz):
     return float(dict(zip([125, 250, 500, 1000, 2000, 4000, 8000], room.rt60()))[band_hz])
 
 
+FISH_BAND = (1500, 4000)   # the wooden fish's upper modes and its mallet's click
+
+
+def knock_period(x, rate):
+    """The wooden fish's beat: the strongest period of the level in its band between
+    0.3 and 1 s."""
+    return periodicity(x, rate, 0.3, 1.0, *FISH_BAND)[0]
+
+
+def knock_clarity_db(x, rate):
+    """How far the knock stands out of its beat: the level folded at the beat's period
+    (the median over the loop's beats at each moment of the beat, so no single loud
+    sound decides it), its peak over its median, in dB. A steady beat folds into a
+    peak; sounds at random fold flat at any period."""
+    period = knock_period(x, rate)
+    env, steps = envelope(x, rate, *FISH_BAND, step_s=0.002)
+    width = period * steps
+    beats = int(env.size / width)
+    index = (np.arange(beats)[:, None] * width + np.arange(int(width))[None, :]).astype(int)
+    folded = np.median(env[index] ** 2, axis=0)
+    return float(10 * np.log10(folded.max() / np.median(folded)))
+
+
+def bell_partial(low_ratio, high_ratio):
+    """A struck bell's partial over its hum: 12 s of the ring from just after the
+    loudest onset between 60 and 95 Hz (under the chant's lowest note), the hum the
+    strongest line there, the partial the strongest between `low_ratio` and
+    `high_ratio` times it. A chant's harmonics wander with its singers and spread; a
+    bell's partials are sharp lines."""
+    def measure(x, rate):
+        env, steps = envelope(x, rate, 60, 95, 0.05)
+        db = 20 * np.log10(np.maximum(env, 1e-9))
+        struck = (int(np.argmax(db[4:] - db[:-4])) + 4) / steps
+        n = 12 * rate
+        ring = np.roll(mono(x), -int((struck + 0.3) * rate))[:n] * np.hanning(n)
+        spectrum, freqs = np.abs(np.fft.rfft(ring)), np.fft.rfftfreq(n, 1 / rate)
+
+        def line(low, high):
+            band = (freqs >= low) & (freqs < high)
+            return freqs[band][np.argmax(spectrum[band])]
+        hum = line(60, 95)
+        return float(line(low_ratio * hum, high_ratio * hum) / hum)
+    return measure
+
+
 CHURCH = "places/church"
+TEMPLE = "places/temple"
+TEMPLE_BEAT = library.load(TEMPLE).SECONDS / library.load(TEMPLE).BEATS
 CHURCH_RT = designed(CHURCH, "NAVE", 2000)
 
 FACTS = [
@@ -53,4 +100,11 @@ FACTS = [
     # Eyring gives for its lining, about 3.6 s.
     Fact(CHURCH, "decay time of the 2 kHz octave (s), against the nave's design",
          free_decay_s(1400, 2800), 0.8 * CHURCH_RT, 1.3 * CHURCH_RT),
+    # The fish is struck once a syllable, 108 times a minute, by a steady hand.
+    Fact(TEMPLE, "the wooden fish's beat (s)", knock_period, 0.98 * TEMPLE_BEAT, 1.02 * TEMPLE_BEAT),
+    Fact(TEMPLE, "each knock stands out of its beat (dB)", knock_clarity_db, 3.0, 20.0),
+    # A bronze shell's ring modes (m, 0), m(m² − 1)/√(m² + 1): 2.83 and 5.42 times the hum,
+    # a few cents off as any casting is.
+    Fact(TEMPLE, "the bell's second partial over its hum", bell_partial(2.4, 3.2), 2.76, 2.90),
+    Fact(TEMPLE, "the bell's third partial over its hum", bell_partial(4.8, 6.0), 5.28, 5.56),
 ]

@@ -5,8 +5,8 @@ each dying away at its own pace, the lowest last.
 A church bell is tuned so that its partials to the prime stand at hum 0.5, prime 1,
 tierce 1.2 (a minor third), quint 1.5 and nominal 2, with the upper partials above;
 the hum decays slowest. A temple bell is a long, thick bronze shell struck from outside
-with a wooden beam: untuned ring modes of the shell, (m, 0) for m = 2, 3, 4, 5, near
-1 : 2.8 : 5.4 : 8.8 (a ring's bending modes, m(m² − 1)/√(m² + 1)), a soft strike that
+with a wooden beam: untuned ring modes of the shell, (m, 0) for m = 2 to 6, near
+1 : 2.8 : 5.4 : 8.8 : 12.9 (a ring's bending modes, m(m² − 1)/√(m² + 1)), a soft strike that
 brings out the lowest, and a hum that lasts near a minute.
 """
 from dataclasses import dataclass
@@ -37,11 +37,11 @@ def _ring_mode(m: int) -> float:
 
 
 TEMPLE = Bell(
-    ratios=tuple(_ring_mode(m) / _ring_mode(2) for m in (2, 3, 4, 5)),
-    decays_s=(55.0, 22.0, 10.0, 5.0),
-    amps=(1.0, 0.45, 0.22, 0.1),
+    ratios=tuple(_ring_mode(m) / _ring_mode(2) for m in (2, 3, 4, 5, 6)),
+    decays_s=(55.0, 14.0, 10.0, 8.0, 6.0),
+    amps=(0.45, 0.6, 0.55, 0.5, 0.4),
     split=0.004,
-    contact_s=0.003,
+    contact_s=0.0015,
 )
 
 

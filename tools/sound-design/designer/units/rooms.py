@@ -200,7 +200,9 @@ def early_response(room: Room, rate: int, source, listener, early_s: float | Non
     weights = _band_weights(freqs)
     for side in range(2):
         at = np.round(arrival + ear_delays[side]).astype(int)
-        ok = at < span
+        # A source on the room's rim (a bird on the eaves) has images that would come before
+        # its own sound: no reflection does.
+        ok = (at >= 0) & (at < span)
         trains = np.stack([np.bincount(at[ok], gains[ok, b] * ear_gains[side, ok], minlength=span)
                            for b in range(BANDS_HZ.size)])
         early[side] = np.fft.irfft((np.fft.rfft(trains, axis=-1) * weights).sum(axis=0), span)
