@@ -179,5 +179,6 @@ FACTS = [
          lambda x, r: periodicity(x, r, 6.0, 20.0, *PING_BAND, step_s=0.02)[1], 0.4, 1.0),
     Fact("transport/submarine", "the sea's long reverberation after each ping (RT60, s)",
          lambda x, r: ping_ring_s(x, r, PING_BAND), 2.0, 15.0),
-    Fact("transport/submarine", "the ship's 60 Hz power hums over the rest (dB)", tone_over_roar_db(57, 63), 10.0, 40.0),
+    Fact("transport/submarine", "the ship's 60 Hz power hums over the rest (dB)", tone_over_roar_db(57, 63),
+         10.0, 40.0),
 ]

@@ -116,7 +116,6 @@ RATTLERS = [
 
 def render(loop, rng):
     grid, run = travelled(loop, rng)
-    n = loop.length
     # The floor and the suspension pass the knocks' lows and little of the rest.
     knocks, jolts, hardness = wheels(loop, rng, grid, run)
 

@@ -14,7 +14,7 @@ faint air, the far shore returning the splashes.
 import numpy as np
 from scipy import signal
 
-from designer.units import bubble_clouds, bubbles, friction, hull, modal, modulation, noise, space
+from designer.units import bubbles, friction, hull, modal, modulation, noise, space
 
 SECONDS = 64
 SEED = 8
@@ -57,9 +57,9 @@ def boat_speed(loop, catches):
     return speed
 
 
-def plunge(loop, rng, rate):
+def plunge(rng, rate):
     """The blade's catch: its face slapping the surface (a soft, low splash), then the air
-    it drags under breaking into bubbles over a sixth of a second. Stereo-less: mono."""
+    it drags under breaking into bubbles over a sixth of a second. Mono."""
     n = int(0.05 * rate)
     slap = rng.standard_normal(n) * np.exp(-np.arange(n) / (n / 4))
     slap = signal.sosfilt(signal.butter(2, [120, 1600], btype="bandpass", fs=rate, output="sos"), slap)
@@ -120,7 +120,8 @@ def oarlock(rng, rate):
         out[int(at * rate):int(at * rate) + clunk.size] += rng.uniform(0.2, 0.4) * clunk
     if rng.uniform() < 0.75:
         start = rng.uniform(0.1, 0.3)
-        groan = friction.creak(rng, rate, rng.uniform(0.3, DRIVE_S - start), (rng.uniform(60, 110), rng.uniform(90, 170)),
+        groan = friction.creak(rng, rate, rng.uniform(0.3, DRIVE_S - start),
+                               (rng.uniform(60, 110), rng.uniform(90, 170)),
                                rng.uniform(450, 800) * np.array([1, 2.2, 3.7]), 0.02, jitter=0.12)
         out[int(start * rate):int(start * rate) + groan.size] += rng.uniform(0.35, 0.7) * groan
     return out
@@ -133,7 +134,7 @@ def render(loop, rng):
         for side in OARS:
             # The two hands never quite together.
             when = at + rng.normal(0, 0.02)
-            loop.add(out, space.pan(plunge(loop, rng, loop.rate), side), float(when))
+            loop.add(out, space.pan(plunge(rng, loop.rate), side), float(when))
             loop.add(out, space.pan(0.07 * swirl(rng, loop.rate), side * 0.9), float(when + 0.05))
             loop.add(out, space.pan(drips(rng, loop.rate), side * 0.95), float(when + DRIVE_S))
             loop.add(out, space.pan(oarlock(rng, loop.rate), side * 0.6), float(when - 0.05))

@@ -14,7 +14,7 @@ trailing it for seconds, a little different each time as the ships move.
 import numpy as np
 from scipy import signal
 
-from designer.units import events, filters, friction, modal, modulation, noise, space
+from designer.units import events, friction, modal, modulation, noise, space
 
 SECONDS = 72
 SEED = 17
@@ -31,7 +31,6 @@ PING_S = 0.75
 def hums(loop, rng):
     """The power's hum and the converter's whine: steady lines, each drifting by a
     fraction of a hertz as the load changes, as a stereo pair spread across the room."""
-    t = loop.times()
     out = loop.zeros(2)
     drift = modulation.stretch(modulation.wander(loop, rng, 0.01, 0.1, loop.length // 480), loop.length)
     for base, harmonics, side in [(MAINS_HZ, [(1, 1.0), (2, 0.7), (3, 0.3), (5, 0.05)], -0.4),

@@ -135,7 +135,8 @@ def locomotive(loop, rng, one, blowing):
     out = one.level * np.stack([mono * modulation.stretch(left, n), mono * modulation.stretch(right, n)])
     if one.horn_s:
         # A horn is far louder than the train it warns of: heard from afar.
-        loop.add(out, 25.0 * one.level * horn(loop, one, since, source, receding), float(one.front_at_s - one.horn_s[0]))
+        loop.add(out, 25.0 * one.level * horn(loop, one, since, source, receding),
+                 float(one.front_at_s - one.horn_s[0]))
     return out
 
 
