@@ -288,4 +288,8 @@ FACTS = [
     Fact("animals/whale", "highest units' fundamental, 95th percentile (Hz)",
          lambda x, r: float(np.percentile(voice_pitches(x, r, 50, 4000)[0], 95)), 400.0, 4000.0),
     Fact("animals/whale", "the sea rings on: the level's fastest falls (dB/s)", fastest_fall_db_s, -35.0, -5.0),
+    Fact("animals/whale", "moans: share of voiced frames under 200 Hz",
+         lambda x, r: float(np.mean(voice_pitches(x, r, 50, 4000)[0] < 200)), 0.3, 0.9),
+    Fact("animals/whale", "cries and the tops of whoops: share of voiced frames over 600 Hz",
+         lambda x, r: float(np.mean(voice_pitches(x, r, 50, 4000)[0] > 600)), 0.08, 0.5),
 ]
