@@ -14,6 +14,7 @@ CAFE = "places/cafe"
 RESTAURANT = "places/restaurant"
 BAR = "places/crowded-bar"
 OFFICE = "places/office"
+SUPERMARKET = "places/supermarket"
 
 
 def decay_after_loudest_stop(low_hz, high_hz, held_s=0.5, tail_s=2.0, fit_db=(1.0, 12.0)):
@@ -93,6 +94,26 @@ def speech_level_spread_db(x, rate):
     return float(np.percentile(db, 90) - np.percentile(db, 10))
 
 
+def tone_and_third_per_minute(tone_hz, above_db, gap_s=0.25):
+    """How many times a minute a tone and its third harmonic leap `above_db` over their
+    medians together (within 20 ms), at least `gap_s` apart: a piezo beeper's beeps,
+    told from anything else bright by the pair."""
+    def measure(x, rate):
+        overs = []
+        for multiple in (1, 3):
+            hz = multiple * tone_hz
+            env, steps = envelope(x, rate, 0.99 * hz, 1.01 * hz, 0.01)
+            db = 20 * np.log10(np.maximum(env, 1e-9))
+            overs.append(ndimage.binary_dilation(db > np.median(db) + above_db, iterations=2))
+        both = overs[0] & overs[1]
+        count, last = 0, -np.inf
+        for i in np.flatnonzero(both & ~np.roll(both, 1)):
+            count += (i - last) / steps >= gap_s
+            last = i
+        return count / (x.shape[1] / rate / 60)
+    return measure
+
+
 FACTS = [
     # The dryers' buzzers: an armature pulled twice each cycle of the 50 Hz mains.
     Fact(LAUNDRY, "buzzer's slaps a second (Hz)", strongest_swing_hz(60, 140, (1000, 4000)), 99, 101),
@@ -132,6 +153,11 @@ FACTS = [
     Fact(OFFICE, "speech band's level spread (dB)", speech_level_spread_db, 8, 14),
     # A desk phone's ring alternates its two tones twenty times a second.
     Fact(OFFICE, "the phone's trill (Hz)", strongest_swing_hz(12, 30, (1300, 1360)), 19.5, 20.5),
+    # Three tills scanning a customer's items a couple of seconds apart, with pauses
+    # between customers: some forty beeps a minute at 3.2 kHz (a restaurant's cutlery
+    # gives 9 such pairs, a café 4).
+    Fact(SUPERMARKET, "scanner beeps a minute", tone_and_third_per_minute(3212, 15), 25, 60),
+    Fact(SUPERMARKET, "scanner beep (Hz)", strongest_line_hz(2800, 3600), 3195, 3235),
     # Brake blocks on the treads squeal near 3.15 kHz, wavering by a percent.
     Fact(SUBWAY, "brake squeal (Hz)", strongest_line_hz(2500, 4000), 3050, 3250),
 ]
