@@ -17,7 +17,7 @@ QUALITY = 6
 
 NEAR_LANES_M = (9.0, 12.5)            # the near carriageway's lanes, from the listener
 FAR_LANES_M = (21.0, 24.5)            # the far carriageway's, traffic going the other way
-PASSES_PER_S = 0.42                   # vehicles in the near lanes, followed one by one
+NEAR_GAPS_S = (0.5, 4.2)              # between vehicles in the near lanes, followed one by one
 FAR_PER_S = 0.5                       # and in the far lanes, heard as swells of roar
 LORRY_SHARE = 0.18
 ROAR = 0.35                           # the whole road's roar, beside the near passes' RMS
@@ -43,7 +43,8 @@ def lorry(rng, rate, speed, n):
 def near_passes(loop, rng):
     """Each near vehicle carried past by the pass-by model, a few seconds either side."""
     out = loop.zeros(2)
-    for at in events.poisson(loop, rng, PASSES_PER_S):
+    # Dense traffic: a vehicle every half second to four, never a long lull.
+    for at in events.spaced(loop, rng, *NEAR_GAPS_S):
         heavy = rng.uniform() < LORRY_SHARE
         speed = rng.uniform(22, 25) if heavy else rng.uniform(28, 34)
         half = 4.0 if heavy else 3.0
@@ -57,14 +58,14 @@ def near_passes(loop, rng):
 
 
 def far_swells(loop, rng):
-    """The far lanes' vehicles, too many and too far to follow one by one: each lane's
-    roar (a noise of the tyres' spectrum, dulled by the distance) rises and falls with
-    the intensity of the vehicles on it, Σ 1/r², each side weighted by where they are."""
+    """The far lanes' vehicles, too many and too far to follow one by one: their roar (a
+    noise of the tyres' spectrum, dulled by the distance) rises and falls with the
+    intensity of the vehicles on the lanes, Σ 1/r², each side weighted by where they
+    are. Independent sources add in power, so one noise carries the lanes' sum."""
     steps = 100                                   # envelope points a second
     t = np.arange(int(loop.seconds * steps)) / steps
-    out = loop.zeros(2)
+    sides = np.zeros((2, t.size))
     for lane in FAR_LANES_M:
-        sides = np.zeros((2, t.size))
         for at in events.poisson(loop, rng, FAR_PER_S / len(FAR_LANES_M)):
             speed = rng.uniform(26, 34)
             # Round the loop's circle: the nearest of the vehicle's times to each moment.
@@ -73,9 +74,8 @@ def far_swells(loop, rng):
             angle = (np.clip(0.9 * along / np.sqrt(r2), -1, 1) + 1) * np.pi / 4
             strength = rng.uniform(0.7, 1.6)
             sides += strength * np.stack([np.cos(angle) ** 2, np.sin(angle) ** 2]) / r2
-        roar = noise.spectral(loop, rng, lambda f: tyre_spectrum(f, 1000.0, 4000.0), channels=2)
-        out += roar * np.sqrt(np.stack([modulation.stretch(side, loop.length) for side in sides]))
-    return out
+    roar = noise.spectral(loop, rng, lambda f: tyre_spectrum(f, 1000.0, 4000.0), channels=2)
+    return roar * np.sqrt(np.stack([modulation.stretch(side, loop.length) for side in sides]))
 
 
 def tyre_spectrum(f, peak_hz, dull_hz):
