@@ -189,7 +189,8 @@ def quaver(x, rate, band=(400, 4000)):
     freqs = np.fft.rfftfreq(size, 1 / steps)
     beat = (freqs >= 6) & (freqs <= 20)
     peak = int(np.argmax(power[beat]))
-    return float(freqs[beat][peak]), float(10 * np.log10(power[beat][peak] / np.median(power[(freqs >= 4) & (freqs <= 40)])))
+    around = np.median(power[(freqs >= 4) & (freqs <= 40)])
+    return float(freqs[beat][peak]), float(10 * np.log10(power[beat][peak] / around))
 
 
 def quaver_hz(x, rate):
@@ -245,7 +246,8 @@ FACTS = [
          lambda x, r: hum_hz(x, r, 50, 1000), 200.0, 400.0),
     Fact("animals/beehive", "energy in the working hum and wingbeats, 190–400 Hz",
          lambda x, r: band_energy(x, r, 190, 400), 0.45, 0.85),
-    Fact("animals/beehive", "energy in the ventilation, 50–190 Hz", lambda x, r: band_energy(x, r, 50, 190), 0.1, 0.35),
+    Fact("animals/beehive", "energy in the ventilation, 50–190 Hz", lambda x, r: band_energy(x, r, 50, 190),
+         0.1, 0.35),
     Fact("animals/beehive", "energy above 1 kHz (the box muffles the colony)",
          lambda x, r: band_energy(x, r, 1000, 24000), 0.002, 0.06),
     Fact("animals/beehive", "the hum is harmonic: its second harmonic over the spectrum between (dB)",
@@ -253,8 +255,8 @@ FACTS = [
     Fact("animals/beehive", "bees flying close past, a minute", flybys_per_minute, 3.0, 12.0),
     Fact("animals/horse-gallop", "hoofbeats in a stride (the gallop's four)",
          lambda x, r: float(np.median(strides(x, r))), 3.5, 4.5),
-    Fact("animals/horse-gallop", "share of strides heard as four beats", lambda x, r: float(np.mean(strides(x, r) == 4)),
-         0.7, 1.0),
+    Fact("animals/horse-gallop", "share of strides heard as four beats",
+         lambda x, r: float(np.mean(strides(x, r) == 4)), 0.7, 1.0),
     Fact("animals/horse-gallop", "strides a second", lambda x, r: strides(x, r).size / (x.shape[-1] / r), 1.8, 2.5),
     Fact("animals/wolf", "lowest fundamental of the howls, 5th percentile (Hz)",
          lambda x, r: float(np.percentile(voice_pitches(x, r)[0], 5)), 150.0, 400.0),
@@ -265,7 +267,8 @@ FACTS = [
          lambda x, r: calls_per_minute(x, r, 150, 800, 1.0, frame_s=0.1), 1.0, 6.0),
     Fact("animals/cows", "the moos' fundamental, median (Hz)",
          lambda x, r: float(np.median(voice_pitches(x, r, 70, 400, frame_s=0.05)[0])), 100.0, 150.0),
-    Fact("animals/cows", "moos of 0.8 s or more, a minute", lambda x, r: calls_per_minute(x, r, 70, 200, 0.8), 4.0, 16.0),
+    Fact("animals/cows", "moos of 0.8 s or more, a minute", lambda x, r: calls_per_minute(x, r, 70, 200, 0.8),
+         4.0, 16.0),
     Fact("animals/sheep", "bleats of 0.3 s or more, a minute", lambda x, r: calls_per_minute(x, r, 150, 700, 0.3),
          8.0, 40.0),
     Fact("animals/sheep", "the bleats quaver (Hz)", quaver_hz, 8.0, 16.0),
@@ -273,7 +276,7 @@ FACTS = [
          0.25, 0.8),
     Fact("animals/sheep", "lambs: share of voiced frames at 400–700 Hz", lambda x, r: pitch_share(x, r, 400, 700),
          0.25, 0.7),
-    Fact("animals/dog-barking", "barks a minute", lambda x, r: bark_gaps(x, r).size / (x.shape[-1] / r / 60), 10.0, 60.0),
+    Fact("animals/dog-barking", "barks a minute", lambda x, r: per_minute(bark_gaps(x, r).size, x, r), 10.0, 60.0),
     Fact("animals/dog-barking", "barks in a bout, two to four a second: their median gap (s)",
          lambda x, r: float(np.median(bark_gaps(x, r)[bark_gaps(x, r) < 1.0])), 0.25, 0.5),
     Fact("animals/dog-barking", "bouts a minute (apart by 3 s or more)",

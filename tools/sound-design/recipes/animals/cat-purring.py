@@ -56,7 +56,8 @@ def curves(loop, phases, rng):
         u = since[inside] / length
         # Each phase swells in and fades out, its peak somewhere in its first half.
         crest = rng.uniform(0.3, 0.55)
-        shape = np.where(u < crest, np.sin(0.5 * np.pi * u / crest), np.abs(np.cos(0.5 * np.pi * (u - crest) / (1 - crest))) ** 0.5)
+        falling = np.abs(np.cos(0.5 * np.pi * (u - crest) / (1 - crest))) ** 0.5
+        shape = np.where(u < crest, np.sin(0.5 * np.pi * u / crest), falling)
         ramp = np.minimum(np.minimum(since[inside], length - since[inside]) / 0.04, 1)
         gate[inside] = effort * shape * ramp
         hz = INHALE_HZ if inhaling else EXHALE_HZ

@@ -85,7 +85,8 @@ def bell_burst(rng, rate, lowest_hz, split):
         amps = np.array(BELL_AMPS) * rng.uniform(0.25, 1.4, ratios.size)
         pair = np.concatenate([ratios * (1 - split / 2), ratios * (1 + split / 2)])
         shares = np.concatenate([np.cos(order * where) ** 2, np.sin(order * where) ** 2])
-        ring = modal.strike(modal.modes(lowest_hz * pair, np.tile(BELL_DECAYS_S, 2), np.tile(amps, 2) * shares, rate, 1.1, rng),
+        ring = modal.strike(modal.modes(lowest_hz * pair, np.tile(BELL_DECAYS_S, 2), np.tile(amps, 2) * shares, rate,
+                                        1.1, rng),
                             rate, rng.uniform(0.0005, 0.0015))
         i = int(at * rate)
         strength = rng.uniform(0.3, 1.0)

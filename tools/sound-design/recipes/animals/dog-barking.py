@@ -39,7 +39,8 @@ def bark(rng, rate, pitch_hz, scale):
     # Every other cycle weaker: the folds flapping in two (a subharmonic, the roughness).
     source *= np.where(cycle % 2 == 1, rng.uniform(0.3, 0.7), 1.0)
     t = np.arange(f0.size) / rate
-    hiss = signal.sosfilt(signal.butter(2, [800, 7000], "bandpass", fs=rate, output="sos"), rng.standard_normal(f0.size))
+    hiss = signal.sosfilt(signal.butter(2, [800, 7000], "bandpass", fs=rate, output="sos"),
+                         rng.standard_normal(f0.size))
     source = source + rng.uniform(0.3, 0.6) * hiss * np.exp(-t / 0.06)
     opening = np.clip(t / 0.02, 0, 1) * voice.contour(rate, seconds, [(0, 1.0), (0.6, 0.9), (1, 0.6)])
     tract = voice.formants(source, rate, [

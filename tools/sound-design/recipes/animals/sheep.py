@@ -42,7 +42,8 @@ def bleat(rng, rate, f0_hz, seconds, lamb):
                            jitter=0.012, shimmer=0.07, breath=0.08 if lamb else 0.06)
     scale = 1.2 if lamb else 1.0
     # The lips part over the first tenth of a second or so: the formants leap up.
-    opening = np.clip(t / rng.uniform(0.05, 0.12), 0, 1) ** 0.7 * voice.contour(rate, seconds, [(0, 1), (0.8, 1), (1, 0.7)])
+    opening = (np.clip(t / rng.uniform(0.05, 0.12), 0, 1) ** 0.7
+               * voice.contour(rate, seconds, [(0, 1), (0.8, 1), (1, 0.7)]))
     tract = voice.formants(source, rate, [
         (scale * (350 + 500 * opening), 160, 1.0),
         (scale * (1200 + 500 * opening), 220, 0.6),

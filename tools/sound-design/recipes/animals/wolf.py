@@ -44,7 +44,8 @@ def howl(rng, rate, plateau_hz, seconds):
     f0 = voice.contour(rate, seconds, points)
     # No voice holds a glide steady: it wavers a little, slowly and unevenly.
     f0 *= voice.waver(rng, rate, f0.size, 0.025)
-    source = voice.glottal(rng, rate, np.minimum(f0, 780), open_quotient=rng.uniform(0.7, 0.85), skew=rng.uniform(0.55, 0.7), jitter=0.007, shimmer=0.04,
+    source = voice.glottal(rng, rate, np.minimum(f0, 780), open_quotient=rng.uniform(0.7, 0.85),
+                           skew=rng.uniform(0.55, 0.7), jitter=0.007, shimmer=0.04,
                            breath=0.04, vibrato_hz=rng.uniform(4, 6.5), vibrato_depth=rng.uniform(0.002, 0.006))
     # The flow itself, not its kick, dominates a rounded howl: the fundamental strongest.
     pole = np.exp(-2 * np.pi * 350 / rate)
@@ -55,7 +56,8 @@ def howl(rng, rate, plateau_hz, seconds):
     # The voice catches breathily before it clears.
     t = np.arange(f0.size) / rate
     entry = rng.uniform(0.15, 0.4)
-    hiss = signal.sosfilt(signal.butter(2, [500, 3000], "bandpass", fs=rate, output="sos"), rng.standard_normal(f0.size))
+    hiss = signal.sosfilt(signal.butter(2, [500, 3000], "bandpass", fs=rate, output="sos"),
+                         rng.standard_normal(f0.size))
     sound += rng.uniform(0.2, 0.5) * hiss * np.exp(-t / entry)
     loud = voice.envelope(rate, seconds, rng.uniform(0.2, 0.5), rng.uniform(0.5, 1.2),
                           [(0, 0.8), (rise, 1.0), (0.7, rng.uniform(0.8, 1.0)), (1.0, 0.6)])
