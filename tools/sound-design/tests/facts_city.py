@@ -146,7 +146,27 @@ def whistle_climb(x, rate):
     return float(np.median(climbs)) if climbs.size else 0.0
 
 
+LIGHTS_CYCLE_S = 40.0
+
+
+def lights_rhythm(x, rate):
+    """How much the low roar's level (below 400 Hz, half-second steps) comes back after
+    one cycle of the lights: its circular autocorrelation at the cycle, over its median
+    at other lags from 20 to 60 s. Engines idling, moving off and stopping on a fixed
+    cycle stand out; traffic that flows at random does not."""
+    env, steps = envelope(x, rate, None, 400, 0.5)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    swing = db - db.mean()
+    auto = np.fft.irfft(np.abs(np.fft.rfft(swing)) ** 2, swing.size)
+    auto /= auto[0]
+    lags = np.arange(swing.size) / steps
+    others = (lags >= 20) & (lags <= 60) & (np.abs(lags - LIGHTS_CYCLE_S) > 4)
+    return float(auto[np.argmin(np.abs(lags - LIGHTS_CYCLE_S))] - np.median(auto[others]))
+
+
 FACTS = [
+    Fact("urban/traffic", "stop and go with the lights' 40 s cycle (level's return after a cycle)", lights_rhythm,
+         0.7, 2.0),
     Fact("urban/fireworks", "rising whistles a minute", whistles_per_minute, 2.0, 15.0),
     Fact("urban/fireworks", "a whistle climbs as its tube burns down (end over start, 1.5–4)", whistle_climb,
          1.5, 4.0),
