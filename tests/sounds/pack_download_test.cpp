@@ -220,9 +220,6 @@ TEST_F(PackDownload, SlowBodyIsReportedAtMostFiveTimesASecondWithSmoothedSpeed) 
 }
 
 TEST_F(PackDownload, AStallStillShowsTheBytesReceivedBeforeIt) {
-#ifdef _WIN32
-  GTEST_SKIP() << "WinHTTP waits inside its read call, so nothing is reported while no byte comes";
-#endif
   // The first 100 kB arrive at once, then nothing: they show all the same, while the
   // speed falls.
   server_->put_file("pack.zip", pattern_bytes(300'000));
@@ -247,11 +244,6 @@ TEST_F(PackDownload, ACancelStopsTheDownloadWithinASecond) {
   // Stopped while bytes arrive slowly, and while nothing arrives at all.
   for (const Case& c : {Case{"slow", "/slow/pack.zip?chunk=1000&interval_ms=50"}, Case{"stalled", "/stall/pack.zip?after=1000"}}) {
     SCOPED_TRACE(c.what);
-#ifdef _WIN32
-    // WinHTTP looks at the stop between its calls: a read waiting for bytes that do not
-    // come ends only at the stall limit.
-    if (c.path.starts_with("/stall/")) continue;
-#endif
     std::atomic<bool> stop = false;
     PackRequest request = request_for(c.path);
     request.cancelled = [&] { return stop.load(); };
@@ -262,8 +254,9 @@ TEST_F(PackDownload, ACancelStopsTheDownloadWithinASecond) {
     const auto started = Clock::now();
     const Outcome outcome = fetch(request);
     EXPECT_EQ(outcome.failure.rfind("下载已取消。", 0), 0u) << outcome.failure;
-    // Well before the 15 s the slow body takes, and the stall limit of 60 s.
-    EXPECT_LT(Clock::now() - started, 5s);
+    // Within a second of the stop: well before the 15 s the slow body takes, and the
+    // stall limit of 60 s.
+    EXPECT_LT(Clock::now() - started, 1500ms);
   }
 }
 

@@ -1,6 +1,8 @@
-// The pack download on Windows, through WinHTTP, the system's HTTP client. Redirects are
-// followed here rather than by WinHTTP, so that each one is held to https before it is
-// taken, as libcurl's callbacks do elsewhere.
+// The pack download on Windows, through WinHTTP, the system's HTTP client, in its
+// asynchronous mode, so that a stop and the stall limit take effect while WinHTTP waits
+// for bytes, and a stall is reported as it lasts. Redirects are followed here rather than
+// by WinHTTP, so that each one is held to https before it is taken, as libcurl's callbacks
+// do elsewhere.
 #include <winsock2.h>
 #include <windows.h>
 #include <winhttp.h>
@@ -8,7 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -121,6 +126,67 @@ std::optional<std::wstring> header(HINTERNET request, DWORD which) {
   return value;
 }
 
+constexpr std::chrono::milliseconds kPollInterval{100};
+constexpr DWORD kChunkSize = 64 * 1024;
+
+// What WinHTTP told of one request's latest call, shared between its status callback
+// (on WinHTTP's threads) and the download's thread. The request handle owns a reference
+// until WinHTTP's last callback for it, so the download can give a request up (closing its
+// handle) and return at once while WinHTTP still tears the request down.
+struct Exchange {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool completed = false;
+  DWORD value = 0;  // bytes available or read
+  DWORD error = 0;  // nonzero when the call failed
+  std::array<std::byte, kChunkSize> chunk;  // WinHTTP writes a read's bytes here
+
+  void complete(DWORD value_now, DWORD error_now) {
+    {
+      std::lock_guard lock(mutex);
+      completed = true;
+      value = value_now;
+      error = error_now;
+    }
+    changed.notify_all();
+  }
+};
+
+void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD length) {
+  if (context == 0) return;
+  auto* owner = reinterpret_cast<std::shared_ptr<Exchange>*>(context);
+  Exchange& exchange = **owner;
+  switch (status) {
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+      exchange.complete(0, 0);
+      break;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+      exchange.complete(*static_cast<const DWORD*>(information), 0);
+      break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+      exchange.complete(length, 0);
+      break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+      const DWORD error = static_cast<const WINHTTP_ASYNC_RESULT*>(information)->dwError;
+      exchange.complete(0, error != 0 ? error : ERROR_WINHTTP_INTERNAL_ERROR);
+      break;
+    }
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+      delete owner;  // the last callback of the request
+      break;
+    default:
+      break;
+  }
+}
+
+// One request of the redirect chain, with its connection and the exchange its callbacks fill.
+struct Request {
+  Handle connection;
+  Handle handle;  // closed before its connection
+  std::shared_ptr<Exchange> exchange = std::make_shared<Exchange>();
+};
+
 class Download {
  public:
   Download(const PackRequest& request, const ProgressSink& report) : request_(request), report_(report) {}
@@ -130,14 +196,20 @@ class Download {
     // later find it (with failover and per-network settings). Before 8.1 that access
     // type is refused: then the machine-wide WinHTTP setting is taken, as it was there.
     session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
+                               WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (!session_)
       session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, 0));
+                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (!session_) fail(DownloadFailure::other, "builder error", client_error_text(GetLastError()));
-    // A stalled connection fails once no byte came for the stall limit.
+    if (WinHttpSetStatusCallback(session_.get(), on_status,
+                                 WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+      fail(DownloadFailure::other, "builder error", client_error_text(GetLastError()));
+    }
+    // The stall limit is kept here, once the request is sent; WinHTTP's own wait for
+    // bytes is longer, so that it only backs this one up.
     const int stall_ms = static_cast<int>(request_.stall_limit.count() * 1000);
-    WinHttpSetTimeouts(session_.get(), 0, 60'000, 30'000, stall_ms);
+    WinHttpSetTimeouts(session_.get(), 0, 60'000, 30'000, stall_ms + 10'000);
     if (!request_.ca_file.empty()) {
       try {
         authorities_.emplace(request_.ca_file);
@@ -154,12 +226,10 @@ class Download {
         fail(DownloadFailure::other, redirects > 0 ? "error following redirect" : "builder error",
              "only https addresses are fetched");
       }
-      Handle connection(WinHttpConnect(session_.get(), address->host.c_str(), address->port, 0));
-      if (!connection) fail_with(GetLastError(), "error sending request");
-      Handle request = send(connection.get(), *address);
-      const DWORD code = status_of(request.get());
+      send(*address);
+      const DWORD code = status_of(request_now());
       // A redirect is taken only to https, and at most ten times.
-      const std::optional<std::wstring> location = header(request.get(), WINHTTP_QUERY_LOCATION);
+      const std::optional<std::wstring> location = header(request_now(), WINHTTP_QUERY_LOCATION);
       if (code >= 300 && code < 400 && location && !location->empty()) {
         const std::string target = utf8(*location);
         if (!location_keeps_https(target)) throw DownloadError(status_failure_text(code));
@@ -168,10 +238,11 @@ class Download {
                "more than " + std::to_string(kMaxPackRedirects) + " redirects");
         }
         url = resolve_location(url, target);
+        current_.reset();
         continue;
       }
       if (code < 200 || code > 299) throw DownloadError(status_failure_text(code));
-      return receive_body(request.get());
+      return receive_body();
     }
   }
 
@@ -186,41 +257,106 @@ class Download {
     fail(failure_kind(error), phrase, client_error_text(error));
   }
 
-  // The user's stop is looked at between the client's calls: a call waiting for bytes
-  // that do not come ends only at the stall limit.
+  std::string_view phrase() const { return meter_ ? "request or response body error" : "error sending request"; }
+
   void stop_if_cancelled() const {
-    if (request_.cancelled && request_.cancelled()) fail(DownloadFailure::cancelled, "request or response body error", "cancelled");
+    if (request_.cancelled && request_.cancelled()) fail(DownloadFailure::cancelled, phrase(), "cancelled");
   }
+
+  HINTERNET request_now() const { return current_->handle.get(); }
+
+  // Starts one asynchronous call (`start` returns whether WinHTTP took it) and waits for
+  // its completion. Meanwhile, at least ten times a second: a stop gives the request up
+  // at once (closing its handle ends what WinHTTP was doing for it), progress is reported
+  // while nothing arrives, and a request that is sent but hears nothing for the stall
+  // limit is given up as stalled. Returns the completion's value.
+  template <typename Start>
+  DWORD call(Start start) {
+    Exchange& exchange = *current_->exchange;
+    {
+      std::lock_guard lock(exchange.mutex);
+      exchange.completed = false;
+    }
+    if (!start()) fail_with(GetLastError(), phrase());
+    for (;;) {
+      {
+        std::unique_lock lock(exchange.mutex);
+        if (exchange.changed.wait_for(lock, kPollInterval, [&] { return exchange.completed; })) break;
+      }
+      if (request_.cancelled && request_.cancelled()) {
+        give_up();
+        fail(DownloadFailure::cancelled, phrase(), "cancelled");
+      }
+      const auto now = ProgressMeter::Clock::now();
+      if (meter_) {
+        if (auto progress = meter_->tick(now)) deliver(*progress);
+      }
+      if (last_heard_ && now - *last_heard_ >= request_.stall_limit) {
+        give_up();
+        stalled();
+      }
+    }
+    std::lock_guard lock(exchange.mutex);
+    if (exchange.error != 0) {
+      const DWORD error = exchange.error;
+      // Wine reports the socket's own timeout.
+      if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT) stalled();
+      fail_with(error, phrase());
+    }
+    if (last_heard_) last_heard_ = ProgressMeter::Clock::now();
+    return exchange.value;
+  }
+
+  [[noreturn]] void stalled() const {
+    fail(DownloadFailure::stalled, phrase(),
+         "Operation too slow: nothing received for " + std::to_string(request_.stall_limit.count()) + " s");
+  }
+
+  // Closes the request's handle without waiting for WinHTTP to finish with it: the
+  // exchange stays alive for its callbacks until the last of them.
+  void give_up() { current_.reset(); }
 
   // Sends the GET and reads the response head. The only header beyond the protocol's
   // own is "Accept: */*": no User-Agent, no Accept-Encoding.
-  Handle send(HINTERNET connection, const Address& address) {
+  void send(const Address& address) {
     const wchar_t* accept[] = {L"*/*", nullptr};
-    Handle request(WinHttpOpenRequest(connection, L"GET", address.path.c_str(), nullptr, WINHTTP_NO_REFERER, accept,
-                                      WINHTTP_FLAG_SECURE));
-    if (!request) fail_with(GetLastError(), "error sending request");
+    current_.emplace();
+    current_->connection.reset(WinHttpConnect(session_.get(), address.host.c_str(), address.port, 0));
+    if (!current_->connection) fail_with(GetLastError(), "error sending request");
+    current_->handle.reset(WinHttpOpenRequest(current_->connection.get(), L"GET", address.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                              accept, WINHTTP_FLAG_SECURE));
+    if (!current_->handle) fail_with(GetLastError(), "error sending request");
+    // The handle's reference to the exchange, given back at its last callback.
+    auto* owner = new std::shared_ptr<Exchange>(current_->exchange);
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(owner);
+    if (!WinHttpSetOption(request_now(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+      delete owner;
+      fail_with(GetLastError(), "error sending request");
+    }
     DWORD disabled = WINHTTP_DISABLE_REDIRECTS;
-    WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
+    WinHttpSetOption(request_now(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
     if (authorities_) {
       // Only the unknown authority is let through WinHTTP's checks: the chain is checked
       // against the pinned authorities below, before anything of the body is read.
       DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-      WinHttpSetOption(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+      WinHttpSetOption(request_now(), WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
     }
-    if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(request.get(), nullptr)) {
-      fail_with(GetLastError(), "error sending request");
-    }
+    call([&] {
+      return WinHttpSendRequest(request_now(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0,
+                                context);
+    });
+    // Connected and sent: from now on the server has the stall limit to answer.
+    last_heard_ = ProgressMeter::Clock::now();
+    call([&] { return WinHttpReceiveResponse(request_now(), nullptr); });
     if (authorities_) {
       PCCERT_CONTEXT certificate = nullptr;
       DWORD size = sizeof certificate;
-      if (!WinHttpQueryOption(request.get(), WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size))
+      if (!WinHttpQueryOption(request_now(), WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size))
         fail(DownloadFailure::certificate, "error sending request", "SSL certificate problem: no server certificate");
       const std::optional<std::string> problem = authorities_->problem_with(certificate);
       CertFreeCertificateContext(certificate);
       if (problem) fail(DownloadFailure::certificate, "error sending request", "SSL certificate problem: " + *problem);
     }
-    return request;
   }
 
   DWORD status_of(HINTERNET request) {
@@ -234,10 +370,10 @@ class Download {
 
   // The final response's body: its announced length is held to the limit before a byte
   // is read, and so is every chunk as it arrives.
-  PackBuffer receive_body(HINTERNET request) {
+  PackBuffer receive_body() {
     std::optional<std::uint64_t> total;
-    const std::optional<std::wstring> encoding = header(request, WINHTTP_QUERY_TRANSFER_ENCODING);
-    if (const std::optional<std::wstring> length = header(request, WINHTTP_QUERY_CONTENT_LENGTH);
+    const std::optional<std::wstring> encoding = header(request_now(), WINHTTP_QUERY_TRANSFER_ENCODING);
+    if (const std::optional<std::wstring> length = header(request_now(), WINHTTP_QUERY_CONTENT_LENGTH);
         length && !encoding) {
       const std::string digits = utf8(*length);
       std::uint64_t value = 0;
@@ -252,39 +388,31 @@ class Download {
       // grows as bytes arrive instead.
       body.reserve(static_cast<std::size_t>(*total));
     }
-    ProgressMeter meter(total, ProgressMeter::Clock::now());
-    std::array<std::byte, 64 * 1024> chunk;
+    meter_.emplace(total, ProgressMeter::Clock::now());
+    Exchange& exchange = *current_->exchange;
     for (;;) {
       stop_if_cancelled();
       // Waiting for what has arrived, not for a full buffer, lets each piece be counted
       // (and reported) as it comes.
-      DWORD available = 0;
-      DWORD read = 0;
-      if (!WinHttpQueryDataAvailable(request, &available) ||
-          (available > 0 && !WinHttpReadData(request, chunk.data(),
-                                             std::min(available, static_cast<DWORD>(chunk.size())), &read))) {
-        const DWORD error = GetLastError();
-        // Wine reports the socket's own timeout.
-        if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT) {
-          fail(DownloadFailure::stalled, "request or response body error",
-               "Operation too slow: nothing received for " + std::to_string(request_.stall_limit.count()) + " s");
-        }
-        fail_with(error, "request or response body error");
-      }
+      const DWORD available = call([&] { return WinHttpQueryDataAvailable(request_now(), nullptr); });
+      if (available == 0) break;
+      const DWORD read = call([&] {
+        return WinHttpReadData(request_now(), exchange.chunk.data(), std::min(available, kChunkSize), nullptr);
+      });
       if (read == 0) break;
-      if (read > request_.max_size - meter.downloaded()) throw DownloadError(too_large_text(request_.max_size));
+      if (read > request_.max_size - meter_->downloaded()) throw DownloadError(too_large_text(request_.max_size));
       try {
-        body.append(chunk.data(), read);
+        body.append(exchange.chunk.data(), read);
       } catch (const std::bad_alloc&) {
         fail(DownloadFailure::other, "request or response body error", "out of memory");
       }
-      if (auto progress = meter.add_chunk(read, ProgressMeter::Clock::now())) deliver(*progress);
+      if (auto progress = meter_->add_chunk(read, ProgressMeter::Clock::now())) deliver(*progress);
     }
-    if (total && meter.downloaded() != *total) {
+    if (total && meter_->downloaded() != *total) {
       fail(DownloadFailure::cut, "request or response body error",
-           "transfer closed with " + std::to_string(*total - meter.downloaded()) + " bytes remaining to read");
+           "transfer closed with " + std::to_string(*total - meter_->downloaded()) + " bytes remaining to read");
     }
-    deliver(meter.finish());
+    deliver(meter_->finish());
     return body;
   }
 
@@ -300,6 +428,9 @@ class Download {
   const ProgressSink& report_;
   Handle session_;
   std::optional<PinnedAuthorities> authorities_;
+  std::optional<Request> current_;  // destroyed before the session, which it needs
+  std::optional<ProgressMeter> meter_;  // set once the final response's body begins
+  std::optional<ProgressMeter::Clock::time_point> last_heard_;  // set once a request is sent
 };
 
 }  // namespace
