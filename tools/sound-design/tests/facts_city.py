@@ -146,6 +146,31 @@ def whistle_climb(x, rate):
     return float(np.median(climbs)) if climbs.size else 0.0
 
 
+def brake_squeals_per_minute(x, rate):
+    """A bus's brakes squealing as it comes to rest: stretches of half a second or more
+    where one steady tone (within 8 %) of 2–4 kHz stands 12 dB over its band, a minute."""
+    width, hop = 2048, int(0.02 * rate)
+    _, _, spectra = signal.stft(x.mean(axis=0), rate, window="hann", nperseg=width, noverlap=width - hop,
+                                boundary=None, padded=False)
+    magnitude = np.abs(spectra)
+    freqs = np.fft.rfftfreq(width, 1 / rate)
+    band = np.flatnonzero((freqs >= 2000) & (freqs <= 4000))
+    peak = band[np.argmax(magnitude[band], axis=0)]
+    frames = np.arange(magnitude.shape[1])
+    tonal = magnitude[peak, frames] > 10 ** (12 / 20) * np.median(magnitude[band], axis=0)
+    hz = freqs[peak]
+    count, start = 0, None
+    for i in range(1, hz.size):
+        held = tonal[i] and tonal[i - 1] and abs(hz[i] / hz[i - 1] - 1) < 0.02
+        if held and start is None:
+            start = i - 1
+        elif not held and start is not None:
+            steady = hz[start:i].max() / hz[start:i].min() < 1.08
+            count += (i - start) * hop / rate >= 0.5 and steady
+            start = None
+    return count / (x.shape[-1] / rate / 60)
+
+
 LIGHTS_CYCLE_S = 40.0
 
 
@@ -165,6 +190,8 @@ def lights_rhythm(x, rate):
 
 
 FACTS = [
+    Fact("urban/busy-street", "a bus's brakes squeal now and then (squeals a minute)", brake_squeals_per_minute,
+         0.5, 4.0),
     Fact("urban/traffic", "stop and go with the lights' 40 s cycle (level's return after a cycle)", lights_rhythm,
          0.7, 2.0),
     Fact("urban/fireworks", "rising whistles a minute", whistles_per_minute, 2.0, 15.0),
