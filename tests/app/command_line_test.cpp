@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_config.hpp"
+#include "speaking.hpp"
 
 namespace sonvale {
 namespace {
@@ -36,6 +37,16 @@ TEST(CommandLine, LeavesEverythingElseToTheApplication) {
            {}, {"--play-pause"}, {"--show-window"}, {"--", "--help"}, {"--helpful"}, {"--gapplication-service"}}) {
     EXPECT_FALSE(answer(args).has_value()) << (args.empty() ? "(none)" : args.back());
   }
+}
+
+TEST(CommandLine, HelpIsInTheHostsLanguage) {
+  testing::Speaking english(Language::en);
+  const auto help = answer({"--help"});
+  ASSERT_TRUE(help.has_value());
+  EXPECT_EQ(help->text.rfind("Usage: sonvale [OPTION]\n\nSonvale " + std::string(config::kVersion) + ", ", 0), 0u)
+      << help->text;
+  for (const char* option : {"--show-window", "--play-pause", "--version", "--help"})
+    EXPECT_NE(help->text.find(option), std::string::npos) << option;
 }
 
 }  // namespace

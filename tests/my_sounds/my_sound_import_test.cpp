@@ -7,6 +7,7 @@
 
 #include "files/file_system.hpp"
 #include "run_process.hpp"
+#include "speaking.hpp"
 #include "temp_dir.hpp"
 
 namespace sonvale {
@@ -129,6 +130,21 @@ TEST(MySoundImport, RemovesOnlyItsOwnFiles) {
   for (const char* outside : {"../sonvale.v1.json", "..", "", "sub/../../sonvale.v1.json"})
     EXPECT_NE(remove_my_sound(data.path(), outside), std::nullopt) << outside;
   EXPECT_TRUE(fs::exists(data.path() / "sonvale.v1.json"));
+}
+
+// The refusals the page shows come in the host's language as it is when they are made.
+TEST(MySoundImport, RefusalsAreInTheHostsLanguage) {
+  testing::Speaking english(Language::en);
+  TempDir source, data;
+  write_file(source.path() / "notes.mp3", "not audio at all");
+  write_file(source.path() / "big.wav", wav_head() + std::string(64, '\0'));
+  const auto outcome = import_my_sounds(
+      data.path(), {source.path() / "notes.mp3", source.path() / "big.wav", source.path() / "missing.wav"}, 32);
+  ASSERT_EQ(outcome.errors.size(), 3u);
+  EXPECT_EQ(outcome.errors[0], "Not an audio file: notes.mp3");
+  EXPECT_EQ(outcome.errors[1], "File too large: big.wav");
+  EXPECT_EQ(outcome.errors[2].rfind("Cannot copy missing.wav (", 0), 0u) << outcome.errors[2];
+  EXPECT_EQ(remove_my_sound(data.path(), ".."), "Invalid file name");
 }
 
 }  // namespace

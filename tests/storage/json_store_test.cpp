@@ -16,6 +16,7 @@
 
 #include "files/file_system.hpp"
 #include "refusing_dir.hpp"
+#include "speaking.hpp"
 #include "temp_dir.hpp"
 
 using namespace sonvale;
@@ -270,6 +271,20 @@ TEST(StoreRegistry, ASaveTheDiskRefusesNamesTheFolderAndTheReasonAndKeepsTheFile
     EXPECT_EQ(save_and_wait(stores, "sonvale.v1.json"), std::nullopt);
     EXPECT_EQ(OrderedJson::parse(read(data / "sonvale.v1.json"))["a"], 2);
   }
+}
+
+// The text the page shows is in the host's language as it is when the save fails.
+TEST(StoreRegistry, ASaveFailureIsToldInTheHostsLanguage) {
+  if (auto why = RefusingDir::unavailable(Refusal::read_only_disk)) GTEST_SKIP() << *why;
+  sonvale::testing::Speaking english(Language::en);
+  TempDir tmp;
+  StoreRegistry stores(tmp.path());
+  const auto store = stores.open("sonvale.v1.json");
+  store->set("a", 1);
+  RefusingDir refusing(tmp.path(), Refusal::read_only_disk);
+  const auto error = save_and_wait(stores, "sonvale.v1.json");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(first_line(*error), "Cannot save changes: " + tmp.path().string() + " (The disk is read-only)");
 }
 
 TEST(StoreRegistry, AStoreThatCannotBeReadIsRefusedWithItsPlaceAndReason) {

@@ -14,7 +14,8 @@ struct CommandLineAnswer {
   std::string text;
 };
 
-/** The answer to `--help`/`-h` or `--version` among the arguments (after the program's name); none otherwise. */
+/** The answer to `--help`/`-h` or `--version` among the arguments (after the program's name), in the
+    host's language; none otherwise. */
 std::optional<CommandLineAnswer> answer_command_line(std::span<const std::string_view> args);
 
 }  // namespace sonvale

@@ -6,16 +6,15 @@
 #include "my_sounds/my_sound_import.hpp"
 #include "my_sounds/my_sounds_config.hpp"
 #include "shell.hpp"
+#include "texts/host_texts.hpp"
 
 namespace sonvale {
 
 namespace {
 
-constexpr const char* kUnknownDataDir = "无法确定数据目录";
-
 CommandResult import_files(Shell& shell, const std::vector<std::filesystem::path>& files) {
   const auto data_dir = shell.app_data_dir();
-  if (!data_dir) return CommandFailure{kUnknownDataDir};
+  if (!data_dir) return CommandFailure{std::string(host_text(Text::unknown_data_dir))};
   return to_json(import_my_sounds(*data_dir, files, config::kMySoundMaxSize));
 }
 
@@ -29,7 +28,7 @@ void register_my_sound_commands(CommandDispatcher& commands) {
     auto answer = chosen.get_future();
     shell.choose_audio_files([&chosen](Shell::ChosenFiles files) { chosen.set_value(std::move(files)); });
     const Shell::ChosenFiles files = answer.get();
-    if (!files) return CommandFailure{"这个系统上的 Sonvale 还不能打开文件对话框"};
+    if (!files) return CommandFailure{std::string(host_text(Text::no_file_dialog))};
     return import_files(shell, *files);
   });
   commands.add("import_dropped_sounds", [](Shell& shell) -> CommandResult {
@@ -39,7 +38,7 @@ void register_my_sound_commands(CommandDispatcher& commands) {
     const auto file = args.find("file");
     if (file == args.end() || !file->is_string()) return CommandFailure{"missing argument file"};
     const auto data_dir = shell.app_data_dir();
-    if (!data_dir) return CommandFailure{kUnknownDataDir};
+    if (!data_dir) return CommandFailure{std::string(host_text(Text::unknown_data_dir))};
     if (auto error = remove_my_sound(*data_dir, file->get<std::string>())) return CommandFailure{*error};
     return nullptr;
   });

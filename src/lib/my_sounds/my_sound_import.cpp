@@ -7,6 +7,7 @@
 
 #include "files/file_system.hpp"
 #include "my_sounds/audio_signature.hpp"
+#include "texts/host_texts.hpp"
 #include "zip/temporary_file.hpp"
 
 namespace sonvale {
@@ -58,16 +59,20 @@ struct Refusal {
 
 ImportedSound import_one(const fs::path& folder, const fs::path& source, std::uint64_t max_size) {
   const std::string shown = display_name(source);
-  const auto copy_failure = [&](const std::string& reason) { return Refusal{"无法复制：" + shown + "（" + reason + "）"}; };
+  const auto copy_failure = [&](const std::string& reason) {
+    return Refusal{host_text(Text::my_sound_cannot_copy, {shown, reason})};
+  };
+  const auto not_audio = [&] { return Refusal{host_text(Text::my_sound_not_audio, {shown})}; };
+  const auto too_large = [&] { return Refusal{host_text(Text::my_sound_too_large, {shown})}; };
 
   std::error_code error;
   const fs::file_status status = fs::status(source, error);
   if (error && status.type() != fs::file_type::not_found) throw copy_failure(files::os_error_text(error));
   if (status.type() == fs::file_type::not_found) throw copy_failure(files::os_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
-  if (status.type() != fs::file_type::regular) throw Refusal{"不是音频文件：" + shown};
+  if (status.type() != fs::file_type::regular) throw not_audio();
   const std::uintmax_t size = fs::file_size(source, error);
   if (error) throw copy_failure(files::os_error_text(error));
-  if (size > max_size) throw Refusal{"文件过大：" + shown};
+  if (size > max_size) throw too_large();
 
   std::ifstream input(source, std::ios::binary);
   if (!input) throw copy_failure(files::os_error_text(files::last_os_error()));
@@ -75,7 +80,7 @@ ImportedSound import_one(const fs::path& folder, const fs::path& source, std::ui
   input.read(chunk.data(), static_cast<std::streamsize>(kAudioSignatureSize));
   const auto head = std::as_bytes(std::span(chunk.data(), static_cast<std::size_t>(input.gcount())));
   const std::optional<std::string_view> extension = audio_extension(head);
-  if (!extension) throw Refusal{"不是音频文件：" + shown};
+  if (!extension) throw not_audio();
 
   try {
     zip::TemporaryFile copy(folder);
@@ -85,14 +90,14 @@ ImportedSound import_one(const fs::path& folder, const fs::path& source, std::ui
     while (got > 0) {
       copied += static_cast<std::uint64_t>(got);
       // A file that grows while it is read is held to the same limit.
-      if (copied > max_size) throw Refusal{"文件过大：" + shown};
+      if (copied > max_size) throw too_large();
       hash.add(chunk.data(), static_cast<std::size_t>(got));
       copy.write(reinterpret_cast<const std::byte*>(chunk.data()), static_cast<std::size_t>(got));
       input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
       got = input.gcount();
     }
     if (input.bad()) throw copy_failure(files::os_error_text(files::last_os_error()));
-    if (copied == 0) throw Refusal{"不是音频文件：" + shown};
+    if (copied == 0) throw not_audio();
 
     const std::string stem = files::path_to_utf8(source.stem());
     for (int attempt = 0;; ++attempt) {
@@ -122,7 +127,7 @@ ImportOutcome import_my_sounds(const fs::path& data_dir, const std::vector<fs::p
   fs::create_directories(folder, error);
   for (const fs::path& file : files) {
     if (error) {
-      outcome.errors.push_back("无法复制：" + display_name(file) + "（" + files::os_error_text(error) + "）");
+      outcome.errors.push_back(host_text(Text::my_sound_cannot_copy, {display_name(file), files::os_error_text(error)}));
       continue;
     }
     try {
@@ -138,7 +143,7 @@ std::optional<std::string> remove_my_sound(const fs::path& data_dir, std::string
   // Only a plain name of the folder: never a path that leads elsewhere.
   if (file.empty() || file.front() == '.' || file.find_first_of("/\\") != std::string_view::npos ||
       !files::is_plain_file_name(file))
-    return "无效的文件名";
+    return std::string(host_text(Text::my_sound_invalid_name));
   std::error_code error;
   fs::remove(data_dir / kMySoundsFolder / files::path_from_utf8(file), error);
   if (error) return files::os_error_text(error);

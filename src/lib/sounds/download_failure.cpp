@@ -1,25 +1,27 @@
 #include "sounds/download_failure.hpp"
 
+#include "texts/host_texts.hpp"
+
 namespace sonvale {
 namespace {
 
-std::string_view sentence(DownloadFailure kind) {
+Text sentence(DownloadFailure kind) {
   switch (kind) {
-    case DownloadFailure::refused: return "下载服务器拒绝了连接，请稍后重试。";
-    case DownloadFailure::unreachable: return "无法连接到下载服务器，请检查网络连接。";
-    case DownloadFailure::cut: return "下载时连接中断，请重试。";
-    case DownloadFailure::stalled: return "下载停滞：服务器长时间没有发来数据，请重试。";
-    case DownloadFailure::certificate: return "无法验证下载服务器的证书，为安全起见已停止下载。";
-    case DownloadFailure::cancelled: return "下载已取消。";
+    case DownloadFailure::refused: return Text::download_refused;
+    case DownloadFailure::unreachable: return Text::download_unreachable;
+    case DownloadFailure::cut: return Text::download_cut;
+    case DownloadFailure::stalled: return Text::download_stalled;
+    case DownloadFailure::certificate: return Text::download_certificate;
+    case DownloadFailure::cancelled: return Text::download_cancelled;
     case DownloadFailure::other: break;
   }
-  return "下载失败。";
+  return Text::download_failed;
 }
 
 }  // namespace
 
 std::string download_failure_text(DownloadFailure kind, std::string_view detail) {
-  std::string text(sentence(kind));
+  std::string text(host_text(sentence(kind)));
   if (!detail.empty()) text.append("\n").append(detail);
   return text;
 }

@@ -16,7 +16,7 @@ enum class DownloadFailure {
   other,
 };
 
-/// One short Chinese sentence for the kind, then the HTTP client's own text (`detail`)
+/// One short sentence for the kind in the host's language, then the HTTP client's own text (`detail`)
 /// on a line of its own, so that nothing it said is lost.
 std::string download_failure_text(DownloadFailure kind, std::string_view detail);
 

@@ -50,10 +50,10 @@ using ProgressSink = std::function<void(const DownloadProgress&)>;
 /// While the body arrives `report` receives throttled reports (also while nothing
 /// arrives, so that a stall shows the bytes received so far and a falling speed), then
 /// one with done set after the last byte. A status outside 200..299 fails before any
-/// report with "下载失败: HTTP <code> <reason>", and so does a redirect to anything but https; a
-/// pack larger than `request.max_size` fails with "下载失败: 声音包大于 N MiB 的上限".
-/// Failures of the transfer itself are sorted into a DownloadFailure kind, whose Chinese
-/// sentence comes first, then the HTTP client's phrase for the stage, the address and
+/// report with status_failure_text, and so does a redirect to anything but https; a
+/// pack larger than `request.max_size` fails with too_large_text. Failures of the
+/// transfer itself are sorted into a DownloadFailure kind, whose sentence (in the host's
+/// language) comes first, then the HTTP client's phrase for the stage, the address and
 /// the client's detail (libcurl's; WinHTTP's on Windows) on the next line.
 PackBuffer download_pack(const PackRequest& request, const ProgressSink& report);
 

@@ -2,6 +2,7 @@
 
 #include "sonvale/zip/size_text.hpp"
 #include "sounds/http_reason_phrase.hpp"
+#include "texts/host_texts.hpp"
 
 namespace sonvale {
 
@@ -16,11 +17,11 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 }
 
 std::string status_failure_text(long code) {
-  return "下载失败: HTTP " + std::to_string(code) + " " + std::string(http_reason_phrase(code));
+  return host_text(Text::download_status, {std::to_string(code), http_reason_phrase(code)});
 }
 
 std::string too_large_text(std::uint64_t max_size) {
-  return "下载失败: 声音包大于 " + zip::size_text(max_size) + " 的上限";
+  return host_text(Text::download_too_large, {zip::size_text(max_size)});
 }
 
 // A relative reference (no scheme of its own) stays on the scheme of the address it

@@ -14,10 +14,10 @@ inline constexpr long kMaxPackRedirects = 10;
 /// (`prefix` is written in lower case).
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 
-/// "下载失败: HTTP <code> <reason>", for a final status outside 200..299 or a refused redirect.
+/// "Download failed: HTTP <code> <reason>" in the host's language, for a final status outside 200..299 or a refused redirect.
 std::string status_failure_text(long code);
 
-/// "下载失败: 声音包大于 <limit> 的上限", for a pack larger than the limit.
+/// "Download failed: the sound pack is larger than the <limit> limit" in the host's language, for a pack larger than the limit.
 std::string too_large_text(std::uint64_t max_size);
 
 /// Whether a redirect's Location (as the header gives it) keeps to https.

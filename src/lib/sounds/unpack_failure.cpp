@@ -1,6 +1,9 @@
 #include "sounds/unpack_failure.hpp"
 
+#include "files/file_system.hpp"
+#include "sonvale/zip/size_text.hpp"
 #include "storage/failure_reason.hpp"
+#include "texts/host_texts.hpp"
 
 namespace sonvale {
 
@@ -8,19 +11,20 @@ std::string unpack_failure_text(const zip::Error& error, const std::filesystem::
   std::string sentence;
   switch (error.kind()) {
     case zip::Error::Kind::invalid_archive:
-      sentence = "下载的文件不是 ZIP 压缩包，无法安装。";
+      sentence = host_text(Text::unpack_not_zip);
       break;
     case zip::Error::Kind::unsupported_archive:
-      sentence = "声音包使用了不支持的压缩方式，无法安装。";
+      sentence = host_text(Text::unpack_unsupported);
       break;
     case zip::Error::Kind::io:
     case zip::Error::Kind::corrupt_data:
     case zip::Error::Kind::checksum:
-      sentence = "声音包已损坏，请重试。";
+      sentence = host_text(Text::unpack_damaged);
       break;
     case zip::Error::Kind::file_system:
-      sentence = "无法保存声音包：" + data_dir.string();
-      if (const auto reason = disk_failure_reason(error.system_error())) sentence += "（" + std::string(*reason) + "）";
+      sentence = host_text(Text::unpack_cannot_save, {data_dir.string()});
+      if (const auto reason = disk_failure_reason(error.system_error()))
+        sentence += host_text(Text::reason_after_sentence, {*reason});
       break;
     case zip::Error::Kind::unsafe_path:
     case zip::Error::Kind::overlapping_entries:

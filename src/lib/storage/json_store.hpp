@@ -62,7 +62,7 @@ class JsonStore {
 /// one thread that writes them to disk.
 class StoreRegistry {
  public:
-  /// Receives none on success, else the text the page shows: "无法保存更改：<folder>（<reason>）"
+  /// Receives none on success, else the text the page shows: "Cannot save changes: <folder> (<reason>)"
   /// and the system's own text on the next line (see save_failed_text).
   using SaveDone = std::function<void(std::optional<std::string> error)>;
 
@@ -72,7 +72,7 @@ class StoreRegistry {
   /// Opens (loading on first use) the store of that name. Names are relative file paths
   /// ending in ".json" inside the data directory; anything that could leave it is
   /// refused. Throws std::runtime_error with a plain text on failure; a store file that
-  /// cannot be read gives "无法读取 <file>（<reason>）" and the system's text on the next line.
+  /// cannot be read gives "Cannot read <file> (<reason>)" and the system's text on the next line.
   std::shared_ptr<JsonStore> open(const std::string& name);
 
   /// A store opened earlier, or null.

@@ -9,10 +9,12 @@ namespace sonvale {
 
 struct StoreFailure;
 
-/// "无法保存更改：<folder>（权限不足）\n<system text>"; without a reason the parenthesis is left out.
+/// "Cannot save changes: <folder> (Permission denied)\n<system text>" in the host's
+/// language; without a reason the parenthesis is left out.
 std::string save_failed_text(const std::filesystem::path& folder, const StoreFailure& failure);
 
-/// "无法读取 <file>（权限不足）\n<system text>"; without a reason the parenthesis is left out.
+/// "Cannot read <file> (Permission denied)\n<system text>" in the host's language;
+/// without a reason the parenthesis is left out.
 std::string load_failed_text(const std::filesystem::path& file, const StoreFailure& failure);
 
 }  // namespace sonvale

@@ -10,6 +10,7 @@
 #include "files/file_system.hpp"
 #include "sonvale/zip/unpack.hpp"
 #include "temporary_file.hpp"
+#include "texts/host_texts.hpp"
 #include "unpack_limits.hpp"
 
 namespace sonvale::zip {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
 
-Error unsafe_path() { return Error(Error::Kind::unsafe_path, "压缩包路径非法"); }
+Error unsafe_path() { return Error(Error::Kind::unsafe_path, std::string(host_text(Text::archive_unsafe_path))); }
 
 fs::path real_path(const fs::path& path) {
     std::error_code error;

@@ -7,6 +7,7 @@
 #include "entry_path.hpp"
 #include "files/file_system.hpp"
 #include "sonvale/zip/size_text.hpp"
+#include "texts/host_texts.hpp"
 
 namespace sonvale::zip {
 
@@ -55,17 +56,19 @@ std::uint64_t total_file_size(const Archive& archive) {
 
 void check_unpack_limits(const Archive& archive, const UnpackOptions& options,
                          std::optional<std::uint64_t> free_bytes) {
-    if (names_reserved_path(archive, options)) throw Error(Error::Kind::unsafe_path, "压缩包路径非法");
-    if (entries_overlap(archive)) throw Error(Error::Kind::overlapping_entries, "压缩包条目重叠");
+    if (names_reserved_path(archive, options))
+        throw Error(Error::Kind::unsafe_path, std::string(host_text(Text::archive_unsafe_path)));
+    if (entries_overlap(archive))
+        throw Error(Error::Kind::overlapping_entries, std::string(host_text(Text::archive_overlapping_entries)));
     const std::uint64_t total = total_file_size(archive);
     if (total > options.max_total_size) {
-        throw Error(Error::Kind::too_large, "压缩包解压后大于 " + size_text(options.max_total_size) + " 的上限");
+        throw Error(Error::Kind::too_large, host_text(Text::archive_too_large, {size_text(options.max_total_size)}));
     }
     if (!free_bytes) return;
     const std::uint64_t needed = saturating_add(total, options.free_space_margin);
     if (needed > *free_bytes) {
         throw Error(Error::Kind::no_space,
-                    "磁盘空间不足: 解压需要 " + size_text(needed) + ", 可用 " + size_text(*free_bytes));
+                    host_text(Text::archive_no_space, {size_text(needed), size_text(*free_bytes)}));
     }
 }
 

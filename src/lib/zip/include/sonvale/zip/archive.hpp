@@ -17,7 +17,7 @@
 namespace sonvale::zip {
 
 // Every failure of the reader and the unpacker. what() is the text shown to
-// the user unchanged:
+// the user unchanged; the unpacker's own refusals are in the host's language:
 //   invalid_archive      "invalid Zip archive: <detail>"
 //   unsupported_archive  "unsupported Zip archive: <detail>" (an encrypted entry
 //                        gives exactly "unsupported Zip archive: Password
@@ -26,11 +26,13 @@ namespace sonvale::zip {
 //   corrupt_data         the decoder's description, e.g. "corrupt deflate stream"
 //   checksum             "Invalid checksum" (CRC-32 or size differs from the
 //                        central directory)
-//   unsafe_path          "压缩包路径非法"
+//   unsafe_path          "The archive contains an unsafe path"
 //   file_system          the OS message + " (os error N)"
-//   overlapping_entries  "压缩包条目重叠" (two entries share stored bytes)
-//   too_large            "压缩包解压后大于 <limit> 的上限"
-//   no_space             "磁盘空间不足: 解压需要 <size>, 可用 <size>"
+//   overlapping_entries  "The archive's entries overlap" (two entries share
+//                        stored bytes)
+//   too_large            "The archive unpacks to more than the <limit> limit"
+//   no_space             "Not enough disk space: unpacking needs <size>, <size>
+//                        available"
 class Error : public std::runtime_error {
 public:
     enum class Kind {

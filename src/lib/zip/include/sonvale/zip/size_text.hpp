@@ -5,19 +5,22 @@
 #include <cstdio>
 #include <string>
 
+#include "texts/host_texts.hpp"
+
 namespace sonvale::zip {
 
-// "1 GiB", "1.5 MiB", "12 KiB", "512 字节": the largest binary unit that gives at least
+// "1 GiB", "1.5 MiB", "12 KiB", "512 bytes" (the unit in the host's language): the largest binary unit that gives at least
 // 1, with one decimal when the value is not whole in that unit.
 inline std::string size_text(std::uint64_t bytes) {
-    static constexpr const char* units[] = {"字节", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    const std::string bytes_unit(host_text(Text::size_bytes));
+    const char* const units[] = {bytes_unit.c_str(), "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
     int unit = 0;
     std::uint64_t scale = 1;
     while (unit < 6 && bytes / scale >= 1024) {
         scale *= 1024;
         ++unit;
     }
-    char text[32];
+    char text[64];
     if (bytes % scale == 0) {
         std::snprintf(text, sizeof text, "%llu %s", static_cast<unsigned long long>(bytes / scale), units[unit]);
     } else {
