@@ -1,5 +1,6 @@
-"""Facts of the city's recordings: vehicles passing one by one, the siren's tones,
-cadence and Doppler shift, and the crowd's babble."""
+"""Facts of the city's recordings: vehicles passing one by one or as a roar, the
+siren's tones, cadence and Doppler shift, the crowd's babble, the lights' stop and go,
+a bus's brakes and the fireworks' whistles."""
 import numpy as np
 from scipy import signal
 
@@ -190,18 +191,6 @@ def lights_rhythm(x, rate):
 
 
 FACTS = [
-    Fact("urban/busy-street", "a bus's brakes squeal now and then (squeals a minute)", brake_squeals_per_minute,
-         0.5, 4.0),
-    Fact("urban/traffic", "stop and go with the lights' 40 s cycle (level's return after a cycle)", lights_rhythm,
-         0.7, 2.0),
-    Fact("urban/fireworks", "rising whistles a minute", whistles_per_minute, 2.0, 15.0),
-    Fact("urban/fireworks", "a whistle climbs as its tube burns down (end over start, 1.5–4)", whistle_climb,
-         1.5, 4.0),
-    Fact("urban/ambulance-siren", "two tones a fifth apart (651/435 Hz = 1.50)", tone_ratio, 1.45, 1.55),
-    Fact("urban/ambulance-siren", "its low tone near 435 Hz, Doppler aside (Hz)", low_tone_hz, 420.0, 450.0),
-    Fact("urban/ambulance-siren", "hi–lo cycles a minute (50–60)", siren_cycles_per_minute, 50.0, 60.0),
-    Fact("urban/ambulance-siren", "tone coming over tone going (Doppler at 50–70 km/h: 1.08–1.12)", doppler_ratio,
-         1.06, 1.14),
     Fact("urban/crowd", "voices swing at syllable rate (strongest swing, 2–16 Hz)", syllable_rate_hz, 3.2, 6.4),
     Fact("urban/crowd", "syllables stand over the swings of a noise (3–7 Hz over 10–16 Hz)", syllable_bump,
          2.0, 12.0),
@@ -211,4 +200,16 @@ FACTS = [
     Fact("urban/road", "quiet between passes (loudest tenth over quietest, dB)", quiet_between_db, 15.0, 45.0),
     Fact("urban/highway", "a continuous roar under the passes (loudest tenth over quietest, dB)", quiet_between_db,
          3.0, 12.0),
+    Fact("urban/ambulance-siren", "two tones a fifth apart (651/435 Hz = 1.50)", tone_ratio, 1.45, 1.55),
+    Fact("urban/ambulance-siren", "its low tone near 435 Hz, Doppler aside (Hz)", low_tone_hz, 420.0, 450.0),
+    Fact("urban/ambulance-siren", "hi–lo cycles a minute (50–60)", siren_cycles_per_minute, 50.0, 60.0),
+    Fact("urban/ambulance-siren", "tone coming over tone going (Doppler at 50–70 km/h: 1.08–1.12)", doppler_ratio,
+         1.06, 1.14),
+    Fact("urban/traffic", "stop and go with the lights' 40 s cycle (level's return after a cycle)", lights_rhythm,
+         0.7, 2.0),
+    Fact("urban/busy-street", "a bus's brakes squeal now and then (squeals a minute)", brake_squeals_per_minute,
+         0.5, 4.0),
+    Fact("urban/fireworks", "rising whistles a minute", whistles_per_minute, 2.0, 15.0),
+    Fact("urban/fireworks", "a whistle climbs as its tube burns down (end over start, 1.5–4)", whistle_climb,
+         1.5, 4.0),
 ]
