@@ -15,6 +15,7 @@ RESTAURANT = "places/restaurant"
 BAR = "places/crowded-bar"
 OFFICE = "places/office"
 SUPERMARKET = "places/supermarket"
+AIRPORT = "places/airport"
 
 
 def decay_after_loudest_stop(low_hz, high_hz, held_s=0.5, tail_s=2.0, fit_db=(1.0, 12.0)):
@@ -158,6 +159,11 @@ FACTS = [
     # gives 9 such pairs, a café 4).
     Fact(SUPERMARKET, "scanner beeps a minute", tone_and_third_per_minute(3212, 15), 25, 60),
     Fact(SUPERMARKET, "scanner beep (Hz)", strongest_line_hz(2800, 3600), 3195, 3235),
+    # A terminal hall ringing over four seconds (Eyring, 1 kHz): its murmur's syllables
+    # fill each other in, shallower than the café's (0.54) or the supermarket's (0.46),
+    # and its level holds steadier than any other place's here.
+    Fact(AIRPORT, "deepest syllable swing over 4 s", deepest_syllable_swing, 0.15, 0.4),
+    Fact(AIRPORT, "speech band's level spread (dB)", speech_level_spread_db, 2, 6),
     # Brake blocks on the treads squeal near 3.15 kHz, wavering by a percent.
     Fact(SUBWAY, "brake squeal (Hz)", strongest_line_hz(2500, 4000), 3050, 3250),
 ]
