@@ -39,15 +39,15 @@ ORDER_WEIGHTS = {"car": 0.6, "small car": 0.2, "van": 0.13, "lorry": 0.07}
 
 def vehicle(rng, rate, kind):
     """One vehicle's own sound over its pass, its speed and the level it is made at."""
-    spec = KINDS[kind]
+    build = KINDS[kind]
     n = int(2 * HALF_S * rate)
-    speed = rng.uniform(*spec["speed"])
+    speed = rng.uniform(*build["speed"])
     # The driver's foot wanders a little: rpm and load with it.
     drift = modulation.stretch(np.cumsum(rng.standard_normal(64)) / 8, n)
-    rpm = rng.uniform(*spec["rpm"]) * (1 + 0.03 * (drift - drift.mean()))
+    rpm = rng.uniform(*build["rpm"]) * (1 + 0.03 * (drift - drift.mean()))
     load = np.clip(0.5 + 0.3 * (drift - drift.mean()), 0.1, 1.0)
-    body = (spec["engine"] * vehicles.engine(rng, rate, rpm, spec["cylinders"], load, spec["exhaust"])
-            + vehicles.tyres(rng, rate, speed, n, peak_hz=rng.uniform(*spec["tyre"])))
+    body = (build["engine"] * vehicles.engine(rng, rate, rpm, build["cylinders"], load, build["exhaust"])
+            + vehicles.tyres(rng, rate, speed, n, peak_hz=rng.uniform(*build["tyre"])))
     # Tapered at both ends of the followed stretch, far away already.
     return body * np.hanning(n) ** 0.5 * rng.uniform(0.8, 1.25), speed
 
