@@ -45,6 +45,29 @@ def decay_after_loudest_stop(low_hz, high_hz, held_s=0.5, tail_s=2.0, fit_db=(1.
     return measure
 
 
+def decay_after_clinks(low_hz, high_hz, above_db=20.0, fit_db=(5.0, 20.0)):
+    """The reverberation time (s) high up, where a clink's own ring is shorter than the
+    room's: after each clink standing `above_db` over the band's median (the loudest in
+    its half second, with room below it to fall 20 dB), how long its level takes from 5
+    to 20 dB down, scaled to 60 dB; the median over the clinks."""
+    def measure(x, rate):
+        env, steps = envelope(x, rate, low_hz, high_hz, 0.005)
+        db = ndimage.uniform_filter1d(20 * np.log10(np.maximum(env, 1e-9)), 3, mode="wrap")
+        floor = np.median(db)
+        peaks = np.flatnonzero((db == ndimage.maximum_filter1d(db, int(0.5 * steps), mode="wrap"))
+                               & (db > floor + above_db))
+        times = []
+        for peak in peaks:
+            after = np.roll(db, -peak)[: int(2.0 * steps)]
+            if after[0] - fit_db[1] < floor + 3:
+                continue
+            first, second = np.argmax(after < after[0] - fit_db[0]), np.argmax(after < after[0] - fit_db[1])
+            if second > first > 0:
+                times.append((second - first) / steps * 60 / (fit_db[1] - fit_db[0]))
+        return float(np.median(times)) if len(times) >= 5 else float("nan")
+    return measure
+
+
 def strongest_line_hz(low_hz, high_hz):
     """The frequency of the strongest spectral line between two frequencies: a motor's
     whine, a tone."""
@@ -132,6 +155,9 @@ FACTS = [
     # A dozen voices: the talk's level swings at syllable rate (3–6 Hz), standing well
     # over its faster swings as babble does (a noise gives about 1), yet never as deep
     # as one clear voice's (above 0.6 close and dry).
+    # The café's room, small and lively: Eyring gives 0.56 s at 8 kHz (less above, where
+    # the air takes its share); the cups' rings die into it.
+    Fact(CAFE, "reverberation time above 9 kHz after the clinks (s)", decay_after_clinks(9000, 14000), 0.3, 0.7),
     Fact(CAFE, "syllable rate of the talk (Hz)", syllable_rate_hz, 2.9, 6.5),
     Fact(CAFE, "syllable swings over faster ones", syllable_bump, 4, 40),
     Fact(CAFE, "deepest syllable swing over 4 s", deepest_syllable_swing, 0.2, 0.7),
@@ -140,6 +166,9 @@ FACTS = [
     # a third.
     Fact(RESTAURANT, "cutlery taps a minute", bright_events_per_minute(12000, 16000, 18), 50, 100),
     Fact(RESTAURANT, "syllable swings over faster ones", syllable_bump, 4, 40),
+    # Its room, plastered and panelled: Eyring gives 0.67 s at 8 kHz, read after the
+    # cutlery's taps a little short of it.
+    Fact(RESTAURANT, "reverberation time above 9 kHz after the taps (s)", decay_after_clinks(9000, 14000), 0.3, 0.8),
     # The music next door at 120 beats a minute: its kick through the wall swings the
     # lowest band twice a second.
     Fact(BAR, "the beat through the wall (Hz)", strongest_swing_hz(1.2, 4, (30, 150)), 1.98, 2.02),
