@@ -4,7 +4,7 @@ import numpy as np
 from scipy import signal
 
 from facts import Fact
-from measure import envelope
+from measure import envelope, onsets
 
 
 def beat_times(x, rate, low_hz=1000, high_hz=12000, apart_s=0.5):
@@ -287,6 +287,40 @@ def partial_ratio(x, rate, fundamentals_hz, near_ratio, count):
     return float(np.median(ratios)) if ratios else 0.0
 
 
+def key_gaps(x, rate, band_hz=(300, 1400), within_db=25):
+    """The gaps (s) between key strokes round the loop: humps of the level (dB, 5 ms
+    steps smoothed over 20 ms) in the case's band, where a key bottoming out thumps and
+    its cap springing back up barely does, standing 10 dB above their surroundings, at
+    least 115 ms apart (no typist is faster; a cap's spring-back comes sooner) and no
+    fainter than `within_db` under the loudest (the room's own
+    flicker is not a key)."""
+    env, env_rate = envelope(x, rate, *band_hz, step_s=0.005)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    db = np.convolve(db, np.hanning(5) / np.hanning(5).sum(), mode="same")
+    peaks, _ = signal.find_peaks(db, distance=int(0.115 * env_rate), prominence=10.0)
+    starts = peaks[db[peaks] >= np.percentile(db, 99.5) - within_db] / env_rate
+    return np.diff(np.append(starts, starts[0] + x.shape[-1] / rate))
+
+
+def keys_per_second_typing(x, rate):
+    """The typing pace within words and phrases: one over the median gap shorter than
+    a thinking pause."""
+    gaps = key_gaps(x, rate)
+    return float(1 / np.median(gaps[gaps < THINKING_S]))
+
+
+def keys_per_second(x, rate):
+    """The strokes over the whole loop, pauses included."""
+    return float(key_gaps(x, rate).size / (x.shape[-1] / rate))
+
+
+def thinking_pauses_per_minute(x, rate):
+    return float(np.sum(key_gaps(x, rate) >= THINKING_S) / (x.shape[-1] / rate / 60))
+
+
+THINKING_S = 0.8
+
+
 FACTS = [
     Fact("things/clock", "period of the beat (s)", beat_period_s, 0.9995, 1.0005),
     Fact("things/clock", "worst beat off the steady grid (ms)", beat_wander_ms, 0.0, 2.5),
@@ -299,4 +333,7 @@ FACTS = [
          lambda x, r: partial_ratio(x, r, (400, 950), 2.756, 6), 2.735, 2.777),
     Fact("things/wind-chimes", "share of tubes whose partials lie at 2.756 and 5.404",
          lambda x, r: in_tune(x, r, (400, 950), (2.756, 5.404), 6), 0.6, 1.0),
+    Fact("things/keyboard", "keys a second, pauses and all", keys_per_second, 2.8, 5.5),
+    Fact("things/keyboard", "keys a second while typing", keys_per_second_typing, 3.5, 6.5),
+    Fact("things/keyboard", "pauses to think a minute", thinking_pauses_per_minute, 2.0, 12.0),
 ]
