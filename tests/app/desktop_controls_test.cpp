@@ -10,6 +10,7 @@
 #include "fake_media_controls.hpp"
 #include "fake_shell.hpp"
 #include "fake_tray.hpp"
+#include "texts/host_texts.hpp"
 #include "tray/tray_texts.hpp"
 
 using namespace sonvale;
@@ -41,7 +42,7 @@ TEST(DesktopControls, PressesInARowAlternateWhicheverControlTheyComeFrom) {
   media->handlers.on_command(MediaCommand::PlayPause);
   shell.events().flush();
   EXPECT_EQ(shell.payloads_sent(kTraySetPlaying), (std::vector<std::string>{"true", "false"}));
-  EXPECT_EQ(play_item_text(*tray), tray_text::kPlay);
+  EXPECT_EQ(play_item_text(*tray), host_text(Text::tray_play));
 
   // The tray's item and the desktop action go on from there.
   tray->handlers.on_menu_choice(tray_text::kTogglePlayId);
@@ -49,5 +50,5 @@ TEST(DesktopControls, PressesInARowAlternateWhicheverControlTheyComeFrom) {
   media->handlers.on_command(MediaCommand::PlayPause);
   shell.events().flush();
   EXPECT_EQ(shell.payloads_sent(kTraySetPlaying), (std::vector<std::string>{"true", "false", "true", "false", "true"}));
-  EXPECT_EQ(play_item_text(*tray), tray_text::kPause);
+  EXPECT_EQ(play_item_text(*tray), host_text(Text::tray_pause));
 }

@@ -9,6 +9,7 @@
 #include "bridge/tray_contract.hpp"
 #include "fake_media_controls.hpp"
 #include "fake_shell.hpp"
+#include "speaking.hpp"
 
 namespace sonvale::testing {
 namespace {
@@ -148,6 +149,32 @@ TEST(MediaControlsWithoutWindow, SendNothingToTheInterface) {
   record->handlers.on_command(MediaCommand::Raise);
   shell.events().flush();
   EXPECT_TRUE(shell.sent_to_page().empty());
+}
+
+// The title the program gives itself is in the page's language once the page says which,
+// in the host's before; a preset's name is the user's and stays as it is.
+TEST_F(MediaControlsTest, TheProgramsTitleFollowsThePagesLanguage) {
+  shell_.from_interface(kUiLanguage, R"("en")");
+  EXPECT_EQ(last_shown(), (MediaView{PlaybackStatus::Stopped, "Sonvale Ambient Sounds", 0.6, false}));
+  shell_.from_interface(kUiMixEmpty, "false");
+  shell_.from_interface(kUiPresets, R"({"presets":[{"id":"a","name":"晨雾"}],"selectedId":"a"})");
+  shell_.from_interface(kUiMixPreset, R"("a")");
+  EXPECT_EQ(last_shown().title, "晨雾");
+  shell_.from_interface(kUiLanguage, R"("fr")");
+  shell_.from_interface(kUiMixPreset, "null");
+  EXPECT_EQ(last_shown().title, "Sonvale Ambient Sounds");
+  shell_.from_interface(kUiLanguage, R"("zh")");
+  EXPECT_EQ(last_shown().title, "Sonvale 环境音");
+}
+
+TEST(MediaControlsLanguage, BeforeThePageSpeaksTheTitleIsInTheHostsLanguage) {
+  Speaking english(Language::en);
+  FakeShell shell;
+  auto record = std::make_shared<FakeMediaBackend::Record>();
+  MediaControls controls(shell, std::make_unique<FakeMediaBackend>(record), [] {}, [] {});
+  controls.publish();
+  std::lock_guard lock(record->mutex);
+  EXPECT_EQ(record->shown.back().title, "Sonvale Ambient Sounds");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "fake_shell.hpp"
 #include "fake_tray.hpp"
+#include "speaking.hpp"
 #include "tray/tray_texts.hpp"
 
 namespace sonvale::testing {
@@ -431,6 +432,84 @@ TEST_F(TrayTest, ListenersAndChoicesRacingEndInAConsistentMenu) {
                         "---",
                         "quit: 退出",
                     }));
+}
+
+// The page says which language it speaks; every text of the menu and the tooltip follows
+// at once, in place, so the desktop keeps the menu's ids and a click on the open menu counts.
+TEST_F(TrayTest, EveryTextFollowsThePagesLanguageInPlace) {
+  build();
+  report(kUiPlaying, "true");
+  report(kUiVolume, "0");
+  report(kUiLanguage, R"("en")");
+  EXPECT_EQ(menu(), (Lines{
+                        "toggle_play: Pause",
+                        "toggle_mute: Unmute",
+                        "toggle_window: Hide Window",
+                        "Presets >",
+                        "  preset_empty_hint: Save a preset first (disabled)",
+                        "---",
+                        "quit: Quit",
+                    }));
+  {
+    std::lock_guard lock(record_->mutex);
+    EXPECT_EQ(record_->menus_set, 0);
+    EXPECT_EQ(record_->tooltips_set.back(), (TrayTooltip{"Sonvale", "Playing (muted)"}));
+  }
+
+  // Texts set later, and menus built later, are in the page's language too.
+  choose("toggle_play");
+  EXPECT_EQ(line(0), "toggle_play: Play");
+  report(kUiPresets, kTwoPresets);
+  EXPECT_EQ(menu(), (Lines{
+                        "toggle_play: Play",
+                        "toggle_mute: Unmute",
+                        "toggle_window: Hide Window",
+                        "Presets >",
+                        "  preset_0: [ ] 晨雾",
+                        "  preset_1: [ ] 雨夜",
+                        "---",
+                        "quit: Quit",
+                    }));
+
+  // Anything but "zh" or "en" changes nothing; "zh" brings every text back.
+  for (const char* other : {R"("fr")", "en", "null", R"(["zh"])"}) report(kUiLanguage, other);
+  EXPECT_EQ(line(0), "toggle_play: Play");
+  report(kUiLanguage, R"("zh")");
+  EXPECT_EQ(menu(), (Lines{
+                        "toggle_play: 播放",
+                        "toggle_mute: 取消静音",
+                        "toggle_window: 隐藏窗口",
+                        "预设 >",
+                        "  preset_0: [ ] 晨雾",
+                        "  preset_1: [ ] 雨夜",
+                        "---",
+                        "quit: 退出",
+                    }));
+  std::lock_guard lock(record_->mutex);
+  EXPECT_EQ(record_->tooltips_set.back(), (TrayTooltip{"Sonvale", "已暂停"}));
+}
+
+// Before the page has said anything the tray speaks the host's language (the system's),
+// and the start menu's combined texts stay combined through a change of language.
+TEST_F(TrayTest, StartsInTheHostsLanguageAndKeepsTheStartTexts) {
+  {
+    Speaking english(Language::en);
+    build();
+  }
+  EXPECT_EQ(menu(), (Lines{
+                        "toggle_play: Play/Pause",
+                        "toggle_mute: Mute/Unmute",
+                        "toggle_window: Hide Window",
+                        "Presets >",
+                        "  preset_empty_hint: Save a preset first (disabled)",
+                        "---",
+                        "quit: Quit",
+                    }));
+  EXPECT_EQ(record_->icon->tooltip, (TrayTooltip{"Sonvale", "Paused"}));
+  report(kUiLanguage, R"("zh")");
+  EXPECT_EQ(toggles(), (Lines{"toggle_play: 播放/暂停", "toggle_mute: 静音/取消静音", "toggle_window: 隐藏窗口"}));
+  EXPECT_EQ(line(3), "预设 >");
+  EXPECT_EQ(line(4), "  preset_empty_hint: 请先创建预设 (disabled)");
 }
 
 }  // namespace

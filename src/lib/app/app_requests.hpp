@@ -8,7 +8,8 @@ namespace sonvale {
 void bring_back_main_window(Shell& shell);
 
 /// The handler of requests from outside the program: a second start or the desktop
-/// entry's "显示窗口" shows the window; its "播放/暂停" acts as the tray's play item.
+/// entry's "show window" action shows the window; its "play/pause" acts as the tray's
+/// play item.
 void handle_app_request(Shell& shell, AppRequest request);
 
 }  // namespace sonvale

@@ -7,17 +7,26 @@
 #include "app/leftovers.hpp"
 #include "app/window_commands.hpp"
 #include "app/window_events.hpp"
+#include "bridge/event_bus.hpp"
+#include "bridge/tray_contract.hpp"
 #include "media_controls/media_controls.hpp"
 #include "my_sounds/my_sound_commands.hpp"
 #include "sounds/sound_commands.hpp"
+#include "texts/host_texts.hpp"
 #include "tray/tray.hpp"
 
 namespace sonvale {
 
+void follow_page_language(Shell& shell) {
+  shell.events().listen(kUiLanguage, [](const std::string& payload) {
+    if (const auto language = parse_language_payload(payload)) set_host_language(*language);
+  });
+}
+
 AppSetup make_app_setup() {
   AppSetup setup;
   setup.app_id = std::string(config::kAppId);
-  setup.main_window = {std::string(config::kMainWindowLabel), std::string(config::kMainWindowTitle),
+  setup.main_window = {std::string(config::kMainWindowLabel), std::string(host_text(Text::window_title)),
                        config::kMainWindowWidth, config::kMainWindowHeight, true,
                        config::kMainWindowMinWidth, config::kMainWindowMinHeight};
   setup.document = embedded_interface();
@@ -26,6 +35,7 @@ AppSetup make_app_setup() {
   register_window_commands(*setup.commands);
   register_my_sound_commands(*setup.commands);
   setup.on_ready = [](Shell& shell) {
+    follow_page_language(shell);
     // Off the window's thread: the data directory may sit on a slow disk.
     if (auto data_dir = shell.app_data_dir()) std::thread([dir = *data_dir] { remove_leftovers(dir); }).detach();
     build_tray(shell);

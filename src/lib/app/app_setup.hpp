@@ -38,7 +38,12 @@ struct AppSetup {
   bool link_opener = true;
 };
 
-/// The application configuration, commands and handlers of Sonvale.
+/// The application configuration, commands and handlers of Sonvale. The main window is
+/// titled in the host's language as it is then (see use_system_language).
 AppSetup make_app_setup();
+
+/// Start-up step: the host's texts follow the language the page says it speaks
+/// ("ui://language"), for the rest of the program.
+void follow_page_language(Shell& shell);
 
 }  // namespace sonvale

@@ -6,6 +6,7 @@
 
 #include "files/file_lock.hpp"
 #include "files/file_system.hpp"
+#include "texts/host_texts.hpp"
 
 namespace sonvale {
 
@@ -19,7 +20,8 @@ bool claim_data_dir(const std::filesystem::path& data_dir) {
       lock.release();
       return true;
     case files::FileLock::Outcome::HeldElsewhere:
-      std::fprintf(stderr, "sonvale: %s: another program uses the data folder %s\n", kAlreadyRunningText,
+      std::fprintf(stderr, "sonvale: %s: another program uses the data folder %s\n",
+                   std::string(host_text(Text::already_running)).c_str(),
                    files::path_to_utf8(data_dir).c_str());
       return false;
     case files::FileLock::Outcome::Failed:

@@ -7,14 +7,12 @@
 
 namespace sonvale {
 
-/// What a later program says, on the error stream and in a dialog, before it ends.
-inline constexpr const char* kAlreadyRunningText = "Sonvale 已在运行";
-
 /// The lock's file in the data folder.
 inline constexpr const char* kDataDirLockFile = "sonvale.lock";
 
 /// Takes the data folder's lock (creating the folder) for the rest of the process. False
-/// when another program holds it, after saying so on the error stream. A lock that
+/// when another program holds it, after saying so on the error stream (the host's
+/// Text::already_running, which its dialog shows too). A lock that
 /// cannot be taken at all (a file system without locks) is reported there too and
 /// counts as taken: the program then runs unguarded rather than not at all.
 bool claim_data_dir(const std::filesystem::path& data_dir);

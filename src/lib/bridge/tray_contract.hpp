@@ -16,6 +16,8 @@ inline constexpr const char* kUiPresets = "ui://presets";
 inline constexpr const char* kUiMixEmpty = "ui://mix_empty";
 // Payload: the id of the preset the mix still is (its sounds at its volumes), or null.
 inline constexpr const char* kUiMixPreset = "ui://mix_preset";
+// Payload: "zh" or "en", the language the page speaks; the host's texts follow it.
+inline constexpr const char* kUiLanguage = "ui://language";
 inline constexpr const char* kSoundsDownloadProgress = "sounds://download_progress";
 // Payload: true while the window is wholly hidden behind others, false once in sight again.
 inline constexpr const char* kWindowCovered = "window://covered";

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "bridge/tray_contract.hpp"
+#include "texts/host_texts.hpp"
 
 namespace sonvale {
 namespace {
@@ -17,7 +18,9 @@ constexpr const char* kMainWindow = "main";
 
 MediaControls::MediaControls(Shell& shell, std::unique_ptr<MediaControlsBackend> backend, std::function<void()> raise,
                              std::function<void()> toggle_play)
-    : shell_(shell), backend_(std::move(backend)), raise_(std::move(raise)), toggle_play_(std::move(toggle_play)) {}
+    : shell_(shell), backend_(std::move(backend)), raise_(std::move(raise)), toggle_play_(std::move(toggle_play)) {
+  state_.language = host_language();
+}
 
 MediaControls::~MediaControls() {
   for (const auto id : listeners_) shell_.events().unlisten(id);
@@ -39,6 +42,10 @@ void MediaControls::publish() {
   }));
   listeners_.push_back(events.listen(kUiMixPreset, [this](const std::string& payload) {
     update([&](MediaState& state) { state.mix_preset = parse_ui_preset_id(payload); });
+  }));
+  listeners_.push_back(events.listen(kUiLanguage, [this](const std::string& payload) {
+    const auto language = parse_language_payload(payload);
+    if (language) update([&](MediaState& state) { state.language = *language; });
   }));
   listeners_.push_back(events.listen(kUiPresets, [this](const std::string& payload) {
     auto presets = parse_ui_presets_payload(payload);

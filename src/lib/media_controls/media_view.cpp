@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "texts/host_texts.hpp"
+
 namespace sonvale {
 
 MediaView media_view(const MediaState& state) {
@@ -9,7 +11,7 @@ MediaView media_view(const MediaState& state) {
   view.status = state.mix_empty ? PlaybackStatus::Stopped
                 : state.playing ? PlaybackStatus::Playing
                                 : PlaybackStatus::Paused;
-  view.title = kMediaDefaultTitle;
+  view.title = host_text(Text::window_title, state.language);
   if (state.mix_preset) {
     const auto preset = std::find_if(state.presets.begin(), state.presets.end(),
                                      [&](const PresetItem& item) { return item.id == *state.mix_preset; });

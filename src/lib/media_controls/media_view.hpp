@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/tray_contract.hpp"
+#include "texts/languages.hpp"
 
 namespace sonvale {
 
@@ -16,6 +17,7 @@ struct MediaState {
   double volume = 0.6;
   std::vector<PresetItem> presets;
   std::optional<std::string> mix_preset;  // the preset the mix still is; none once it differs
+  Language language = Language::zh;       // the host's at start, then the page's
 };
 
 enum class PlaybackStatus { Playing, Paused, Stopped };
@@ -28,12 +30,9 @@ struct MediaView {
   bool operator==(const MediaView&) const = default;
 };
 
-/// The title when no preset names what plays: the window's title.
-inline constexpr const char* kMediaDefaultTitle = "Sonvale 环境音";
-
 /// Stopped while the mix is empty (even if the interface still counts it as playing),
 /// otherwise Playing or Paused; titled by the preset the mix still is, while the list
-/// holds it.
+/// holds it, else by the window's title in the state's language.
 MediaView media_view(const MediaState& state);
 
 }  // namespace sonvale

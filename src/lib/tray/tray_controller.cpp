@@ -17,8 +17,9 @@ bool shown_and_not_minimised(const Window& window, bool visible_if_unknown, bool
   return window.is_visible().value_or(visible_if_unknown) && !window.is_minimised().value_or(minimised_if_unknown);
 }
 
-const char* play_text(bool playing) { return playing ? tray_text::kPause : tray_text::kPlay; }
-const char* mute_text(double volume) { return is_muted(volume) ? tray_text::kUnmute : tray_text::kMute; }
+Text play_text(bool playing) { return playing ? Text::tray_pause : Text::tray_play; }
+Text mute_text(double volume) { return is_muted(volume) ? Text::tray_unmute : Text::tray_mute; }
+Text window_text(bool shown) { return shown ? Text::tray_hide_window : Text::tray_show_window; }
 
 std::string json_text(const nlohmann::json& value) { return value.dump(); }
 
@@ -35,10 +36,11 @@ bool refresh_shown_presets(PresetCheckItems& shown, const std::vector<PresetItem
   return true;
 }
 
-TrayTooltip tooltip_for(bool playing, double volume) {
-  using namespace tray_text;
-  const char* state = !playing ? kTooltipPaused : is_muted(volume) ? kTooltipPlayingMuted : kTooltipPlaying;
-  return {kTooltipTitle, state};
+TrayTooltip tooltip_for(bool playing, double volume, Language language) {
+  const Text state = !playing ? Text::tray_tooltip_paused
+                     : is_muted(volume) ? Text::tray_tooltip_playing_muted
+                                        : Text::tray_tooltip_playing;
+  return {tray_text::kTooltipTitle, std::string(host_text(state, language))};
 }
 
 }  // namespace
@@ -50,29 +52,38 @@ Tray::~Tray() {
   if (!listeners_.empty()) shell_.events().flush();
 }
 
+std::shared_ptr<TrayMenuItem> Tray::labelled(const char* id, Text text, bool enabled) {
+  return TrayMenuItem::normal(id, std::string(host_text(text, language_.load())), backend_.get(), enabled);
+}
+
 void Tray::build(TrayIconSpec icon) {
   using namespace tray_text;
   TrayBackend* sink = backend_.get();
+  const Language language = language_.load();
 
-  auto play = TrayMenuItem::normal(kTogglePlayId, kPlayPause, sink);
-  auto mute = TrayMenuItem::normal(kToggleMuteId, kMuteUnmute, sink);
-  auto window = TrayMenuItem::normal(kToggleWindowId, kShowWindow, sink);
-  auto quit = TrayMenuItem::normal(kQuitId, kQuit, sink);
-  auto hint = TrayMenuItem::normal(kPresetEmptyHintId, kPresetEmptyHint, sink, /*enabled=*/false);
-  auto submenu = TrayMenuItem::submenu(kPresets, {hint}, sink);
+  auto play = labelled(kTogglePlayId, Text::tray_play_pause);
+  auto mute = labelled(kToggleMuteId, Text::tray_mute_unmute);
+  auto window = labelled(kToggleWindowId, Text::tray_show_window);
+  auto quit = labelled(kQuitId, Text::tray_quit);
+  auto hint = labelled(kPresetEmptyHintId, Text::tray_preset_empty_hint, /*enabled=*/false);
+  auto submenu = TrayMenuItem::submenu(std::string(host_text(Text::tray_presets, language)), {hint}, sink);
   auto menu = std::make_shared<TrayMenu>(TrayMenu{{play, mute, window, submenu, TrayMenuItem::separator(), quit}});
 
-  play_item_->replace(play);
-  mute_item_->replace(mute);
-  window_item_->replace(window);
+  play_item_->replace(play, Text::tray_play_pause);
+  mute_item_->replace(mute, Text::tray_mute_unmute);
+  window_item_->replace(window, Text::tray_show_window);
+  auto presets_item = new_handle(), hint_item = new_handle(), quit_item = new_handle();
+  presets_item->replace(submenu, Text::tray_presets);
+  hint_item->replace(hint, Text::tray_preset_empty_hint);
+  quit_item->replace(quit, Text::tray_quit);
 
   if (const Window* main = shell_.window(kMainWindow)) {
-    window_item_->set_text(shown_and_not_minimised(*main, true, false) ? kHideWindow : kShowWindow);
+    window_item_->set_text(window_text(shown_and_not_minimised(*main, true, false)));
   }
 
   {
     std::lock_guard lock(audio_.lock);
-    icon.tooltip = tooltip_for(audio_.playing, audio_.volume);
+    icon.tooltip = tooltip_for(audio_.playing, audio_.volume, language);
   }
   backend_->create_icon(icon, menu,
                         TrayHandlers{[this](const std::string& id) { handle_menu_choice(id); },
@@ -83,11 +94,13 @@ void Tray::build(TrayIconSpec icon) {
   listeners_.push_back(shell_.events().listen(kUiPlaying, [this](const std::string& p) { on_playing(p); }));
   listeners_.push_back(shell_.events().listen(kUiVolume, [this](const std::string& p) { on_volume(p); }));
 
-  handles_owner_ = std::make_unique<TrayHandles>(
-      TrayHandles{backend_.get(), play_item_, mute_item_, window_item_, std::make_shared<PresetCheckItems>()});
+  handles_owner_ = std::make_unique<TrayHandles>(TrayHandles{backend_.get(), play_item_, mute_item_, window_item_,
+                                                             std::make_shared<PresetCheckItems>(), presets_item,
+                                                             hint_item, quit_item});
   handles_.store(handles_owner_.get(), std::memory_order_release);
 
   listeners_.push_back(shell_.events().listen(kUiPresets, [this](const std::string& p) { rebuild_tray_menu(p); }));
+  listeners_.push_back(shell_.events().listen(kUiLanguage, [this](const std::string& p) { on_language(p); }));
 }
 
 void Tray::handle_menu_choice(const std::string& item_id) {
@@ -117,10 +130,10 @@ void Tray::toggle_main_window() {
     window->show();
     window->unminimise();
     window->focus();
-    window_item_->set_text(tray_text::kHideWindow);
+    window_item_->set_text(Text::tray_hide_window);
   } else {
     window->hide();
-    window_item_->set_text(tray_text::kShowWindow);
+    window_item_->set_text(Text::tray_show_window);
   }
 }
 
@@ -140,7 +153,7 @@ void Tray::refresh_window_item() {
   const bool shown = window && shown_and_not_minimised(*window, false, false);
   TrayHandles* tray = handles();
   if (!tray) return;
-  tray->window_item->set_text(shown ? tray_text::kHideWindow : tray_text::kShowWindow);
+  tray->window_item->set_text(window_text(shown));
 }
 
 void Tray::preset_choice(std::size_t index) {
@@ -160,7 +173,7 @@ void Tray::preset_choice(std::size_t index) {
 }
 
 // The play item always plays or pauses, whether or not a preset is selected: reloading
-// the selected preset instead would leave "暂停" unable to pause, and do nothing at all
+// the selected preset instead would leave "Pause" unable to pause, and do nothing at all
 // once that preset is deleted.
 void Tray::play_toggle() {
   bool playing;
@@ -227,22 +240,25 @@ void Tray::rebuild_tray_menu(const std::string& payload_json) {
   // so a click made on the menu open at that moment would be lost.
   if (refresh_shown_presets(*tray->preset_items, payload->presets, selection)) return;
 
-  std::string play_label, mute_label, window_label;
+  Text play_label, mute_label, window_label;
   {
     std::lock_guard lock(audio_.lock);
     play_label = play_text(audio_.playing);
     mute_label = mute_text(audio_.volume);
     const Window* main = shell_.window(kMainWindow);
-    window_label = !main || shown_and_not_minimised(*main, true, false) ? kHideWindow : kShowWindow;
+    window_label = window_text(!main || shown_and_not_minimised(*main, true, false));
   }
 
   TrayBackend* sink = backend_.get();
-  auto play = TrayMenuItem::normal(kTogglePlayId, play_label, sink);
-  auto mute = TrayMenuItem::normal(kToggleMuteId, mute_label, sink);
-  auto window = TrayMenuItem::normal(kToggleWindowId, window_label, sink);
-  auto quit = TrayMenuItem::normal(kQuitId, kQuit, sink);
+  const Language language = language_.load();
+  auto play = labelled(kTogglePlayId, play_label);
+  auto mute = labelled(kToggleMuteId, mute_label);
+  auto window = labelled(kToggleWindowId, window_label);
+  auto quit = labelled(kQuitId, Text::tray_quit);
+  const std::string presets_label(host_text(Text::tray_presets, language));
 
   std::shared_ptr<TrayMenuItem> submenu;
+  std::shared_ptr<TrayMenuItem> hint;
   const auto& presets = payload->presets;
   if (!presets.empty()) {
     std::vector<std::shared_ptr<TrayMenuItem>> checks;
@@ -253,21 +269,38 @@ void Tray::rebuild_tray_menu(const std::string& payload_json) {
       std::lock_guard lock(tray->preset_items->lock);
       tray->preset_items->items = checks;
     }
-    submenu = TrayMenuItem::submenu(kPresets, std::move(checks), sink);
+    submenu = TrayMenuItem::submenu(presets_label, std::move(checks), sink);
   } else {
-    submenu = TrayMenuItem::submenu(kPresets, {TrayMenuItem::normal(kPresetEmptyHintId, kPresetEmptyHint, sink, false)},
-                                    sink);
+    hint = labelled(kPresetEmptyHintId, Text::tray_preset_empty_hint, /*enabled=*/false);
+    submenu = TrayMenuItem::submenu(presets_label, {hint}, sink);
   }
   auto menu = std::make_shared<TrayMenu>(TrayMenu{{play, mute, window, submenu, TrayMenuItem::separator(), quit}});
 
   tray->tray->set_menu(menu);
-  tray->play_item->replace(play);
-  tray->mute_item->replace(mute);
-  tray->window_item->replace(window);
+  tray->play_item->replace(play, play_label);
+  tray->mute_item->replace(mute, mute_label);
+  tray->window_item->replace(window, window_label);
+  tray->presets_item->replace(submenu, Text::tray_presets);
+  tray->quit_item->replace(quit, Text::tray_quit);
+  if (hint) tray->hint_item->replace(hint, Text::tray_preset_empty_hint);
+  else tray->hint_item->clear();
   if (presets.empty()) {
     std::lock_guard lock(tray->preset_items->lock);
     tray->preset_items->items.clear();
   }
+}
+
+void Tray::on_language(const std::string& payload_json) {
+  const auto language = parse_language_payload(payload_json);
+  if (!language || *language == language_.load()) return;
+  std::lock_guard lock(audio_.lock);
+  language_ = *language;
+  if (TrayHandles* tray = handles()) {
+    for (const auto& item : {tray->play_item, tray->mute_item, tray->window_item, tray->presets_item, tray->hint_item,
+                             tray->quit_item})
+      item->relabel();
+  }
+  refresh_tooltip();
 }
 
 Tray::AudioSnapshot Tray::audio_state() {
@@ -282,7 +315,7 @@ std::optional<std::string> Tray::selected_preset() {
 
 void Tray::refresh_tooltip() {
   // Before the icon exists its spec carries the tooltip.
-  if (icon_made_) backend_->set_tooltip(tooltip_for(audio_.playing, audio_.volume));
+  if (icon_made_) backend_->set_tooltip(tooltip_for(audio_.playing, audio_.volume, language_.load()));
 }
 
 void Tray::emit_to_interface(const char* event, const std::string& payload_json) {

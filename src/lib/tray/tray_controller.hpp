@@ -45,6 +45,8 @@ class Tray {
   void on_playing(const std::string& payload_json);
   void on_volume(const std::string& payload_json);
   void rebuild_tray_menu(const std::string& payload_json);
+  /// "ui://language": every text of the menu and the tooltip in the page's language.
+  void on_language(const std::string& payload_json);
 
   /// Copies of the host state, each read under its lock.
   struct AudioSnapshot {
@@ -65,13 +67,18 @@ class Tray {
   void refresh_tooltip();
   TrayHandles* handles() const { return handles_.load(std::memory_order_acquire); }
 
+  std::shared_ptr<MenuItemHandle> new_handle() { return std::make_shared<MenuItemHandle>(language_); }
+  std::shared_ptr<TrayMenuItem> labelled(const char* id, Text text, bool enabled = true);
+
   Shell& shell_;
   std::unique_ptr<TrayBackend> backend_;
+  // The host's language when the tray is made, then the page's.
+  std::atomic<Language> language_{host_language()};
   TrayAudioState audio_;
   PresetMenuState presets_;
-  std::shared_ptr<MenuItemHandle> play_item_ = std::make_shared<MenuItemHandle>();
-  std::shared_ptr<MenuItemHandle> mute_item_ = std::make_shared<MenuItemHandle>();
-  std::shared_ptr<MenuItemHandle> window_item_ = std::make_shared<MenuItemHandle>();
+  std::shared_ptr<MenuItemHandle> play_item_ = new_handle();
+  std::shared_ptr<MenuItemHandle> mute_item_ = new_handle();
+  std::shared_ptr<MenuItemHandle> window_item_ = new_handle();
   std::unique_ptr<TrayHandles> handles_owner_;
   std::atomic<TrayHandles*> handles_{nullptr};
   std::atomic<bool> icon_held_{false};

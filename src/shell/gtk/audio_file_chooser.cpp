@@ -1,5 +1,9 @@
 #include "audio_file_chooser.hpp"
 
+#include <string>
+
+#include "texts/host_texts.hpp"
+
 namespace sonvale::gtk {
 namespace {
 
@@ -35,17 +39,19 @@ void choose_audio_files(GtkWindow* parent, std::function<void(std::vector<std::f
   // The dialog would add what it opens to the desktop's recent files: Sonvale writes
   // nothing outside its own folder.
   g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+  const auto text = [](Text key) { return std::string(host_text(key)); };
   GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new("添加声音", parent, GTK_FILE_CHOOSER_ACTION_OPEN, "添加", "取消");
+      gtk_file_chooser_native_new(text(Text::chooser_title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN,
+                                  text(Text::chooser_accept).c_str(), text(Text::chooser_cancel).c_str());
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   GtkFileFilter* audio = gtk_file_filter_new();
-  gtk_file_filter_set_name(audio, "音频文件");
+  gtk_file_filter_set_name(audio, text(Text::chooser_audio_files).c_str());
   gtk_file_filter_add_mime_type(audio, "audio/*");
   gtk_file_chooser_add_filter(chooser, audio);
   GtkFileFilter* all = gtk_file_filter_new();
-  gtk_file_filter_set_name(all, "所有文件");
+  gtk_file_filter_set_name(all, text(Text::chooser_all_files).c_str());
   gtk_file_filter_add_pattern(all, "*");
   gtk_file_chooser_add_filter(chooser, all);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);

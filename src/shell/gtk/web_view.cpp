@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app_config.hpp"
 #include "audio_file_chooser.hpp"
 #include "engine_settings.hpp"
 #include "schemes.hpp"
+#include "texts/languages.hpp"
 
 namespace sonvale::gtk {
 namespace {
@@ -15,15 +18,21 @@ namespace {
 constexpr const char* kHandlerName = "sonvale";
 
 // Injected into the app's own document only, before its scripts run. The page's host
-// module finds the channel here; other pages never get it.
-constexpr const char* kBridgeScript = R"JS(
+// module finds the channel here, and the system's preferred languages (read once, as the
+// program starts); other pages never get them.
+std::string bridge_script() {
+  const std::vector<std::string> languages = system_languages();
+  return R"JS(
 (() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sonvale;
   if (!handler || window.__SONVALE_HOST__) return;
   const bridge = { post: (text) => handler.postMessage(String(text)), receive: null };
+  Object.defineProperty(bridge, 'languages', { value: Object.freeze()JS" +
+         languages_json(languages) + R"JS(), enumerable: true });
   Object.defineProperty(window, '__SONVALE_HOST__', { value: bridge, writable: false, configurable: false });
 })();
 )JS";
+}
 
 // Host messages reach the page as the argument of one fixed function: a script text made
 // for each message would stay in the script engine's code cache, thousands of them in an
@@ -76,7 +85,7 @@ WebView::WebView(WebViewOptions options) : options_(std::move(options)) {
   webkit_user_content_manager_register_script_message_handler(content_, kHandlerName);
   const std::string allow = std::string(kDocumentOrigin) + "/*";
   const char* allow_list[] = {allow.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);

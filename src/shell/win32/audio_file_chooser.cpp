@@ -2,6 +2,11 @@
 
 #include <shobjidl.h>
 
+#include <string>
+
+#include "texts/host_texts.hpp"
+#include "wide_text.hpp"
+
 namespace sonvale::win32 {
 
 namespace {
@@ -27,12 +32,14 @@ std::vector<std::filesystem::path> choose_audio_files(HWND owner) {
   dialog.pointer->GetOptions(&options);
   // Only files with a path: the host reads files, not items of a phone or a library view.
   dialog.pointer->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST | FOS_FORCEFILESYSTEM);
+  const std::wstring audio_files = widen(host_text(Text::chooser_audio_files));
+  const std::wstring all_files = widen(host_text(Text::chooser_all_files));
   const COMDLG_FILTERSPEC filters[] = {
-      {L"音频文件", L"*.mp3;*.ogg;*.oga;*.opus;*.flac;*.wav;*.m4a;*.aac;*.aif;*.aiff;*.webm"},
-      {L"所有文件", L"*.*"},
+      {audio_files.c_str(), L"*.mp3;*.ogg;*.oga;*.opus;*.flac;*.wav;*.m4a;*.aac;*.aif;*.aiff;*.webm"},
+      {all_files.c_str(), L"*.*"},
   };
   dialog.pointer->SetFileTypes(2, filters);
-  dialog.pointer->SetTitle(L"添加声音");
+  dialog.pointer->SetTitle(widen(host_text(Text::chooser_title)).c_str());
   if (FAILED(dialog.pointer->Show(owner))) return chosen;  // cancelled too
 
   Held<IShellItemArray> items;

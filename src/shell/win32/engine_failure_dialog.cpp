@@ -1,12 +1,15 @@
 #include "engine_failure_dialog.hpp"
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
+
+#include "texts/host_texts.hpp"
+#include "wide_text.hpp"
 
 namespace sonvale::win32 {
 namespace {
 
-constexpr const wchar_t* kTitle = L"Sonvale 环境音";
 // Microsoft's own address of the runtime's Evergreen Bootstrapper.
 constexpr const wchar_t* kRuntimeAddress = L"https://go.microsoft.com/fwlink/p/?LinkId=2124703";
 // The runtime's entry among the installed products of Microsoft's updater.
@@ -18,21 +21,20 @@ constexpr const wchar_t* kRuntimeKey =
 std::wstring engine_failure_text(HRESULT error, const std::wstring& old_runtime) {
   std::wstring text;
   if (error == HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)) {
-    text = L"Sonvale 的安装不完整：程序旁缺少 WebView2Loader.dll。\n\n请重新安装 Sonvale。";
+    text = widen(host_text(Text::engine_loader_missing));
   } else {
     if (error != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
-      text = L"Sonvale 无法启动 Microsoft Edge WebView2 运行时，界面无法显示。";
+      text = widen(host_text(Text::engine_cannot_start));
     else if (!old_runtime.empty())
-      text = L"这台电脑上的 Microsoft Edge WebView2 运行时（版本 " + old_runtime +
-             L"）太旧，Sonvale 无法用它显示界面，需要更新。";
+      text = widen(host_text(Text::engine_too_old, {narrow(old_runtime)}));
     else
-      text = L"Sonvale 需要 Microsoft Edge WebView2 运行时来显示界面，但这台电脑上没有安装它。";
-    text += L"\n\n请从微软官方地址下载并安装 WebView2 运行时，然后重新打开 Sonvale：\n";
+      text = widen(host_text(Text::engine_missing));
+    text += widen(host_text(Text::engine_where_to_get));
     text += kRuntimeAddress;
   }
-  wchar_t code[32];
-  std::swprintf(code, 32, L"0x%08lX", static_cast<unsigned long>(error));
-  return text + L"\n\n错误代码：" + code;
+  char code[32];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(error));
+  return text + widen(host_text(Text::engine_error_code, {code}));
 }
 
 namespace {
@@ -62,7 +64,7 @@ std::wstring listed_runtime_version() {
 void show_engine_failure(HWND owner, HRESULT error) {
   const std::wstring old_runtime =
       error == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? listed_runtime_version() : std::wstring();
-  MessageBoxW(owner, engine_failure_text(error, old_runtime).c_str(), kTitle,
+  MessageBoxW(owner, engine_failure_text(error, old_runtime).c_str(), widen(host_text(Text::window_title)).c_str(),
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 

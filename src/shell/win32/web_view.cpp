@@ -4,11 +4,14 @@
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "com_handler.hpp"
 #include "environment_options.hpp"
 #include "main_thread.hpp"
 #include "resource_server.hpp"
+#include "texts/languages.hpp"
 #include "wide_text.hpp"
 
 namespace sonvale::win32 {
@@ -17,19 +20,25 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 // Injected into the app's own document only (the top frame on the app's origin), before
-// its scripts run. The page's host module finds the channel here; other pages never do.
-constexpr const wchar_t* kBridgeScript = LR"JS(
+// its scripts run. The page's host module finds the channel here, and the user's UI
+// languages (read once, as the program starts); other pages never do.
+std::wstring bridge_script() {
+  const std::vector<std::string> languages = system_languages();
+  return LR"JS(
 (() => {
   if (window !== window.top || !location.href.startsWith('sonvale://localhost/')) return;
   const webview = window.chrome && window.chrome.webview;
   if (!webview || window.__SONVALE_HOST__) return;
   const bridge = { post: (text) => webview.postMessage(String(text)), receive: null };
+  Object.defineProperty(bridge, 'languages', { value: Object.freeze()JS" +
+         widen(languages_json(languages)) + LR"JS(), enumerable: true });
   webview.addEventListener('message', (event) => {
     if (typeof bridge.receive === 'function') bridge.receive(event.data);
   });
   Object.defineProperty(window, '__SONVALE_HOST__', { value: bridge, writable: false, configurable: false });
 })();
 )JS";
+}
 
 // The tray starts playback without a click in the window: audio must not wait for a
 // gesture (a Chromium switch, which the engine takes from its browser arguments).
@@ -197,7 +206,7 @@ class WebView final : public PageView {
     // No browser keys (reload, find, print): the window is the program, not a browser.
     ComPtr<ICoreWebView2Settings3> keys;
     if (SUCCEEDED(query(settings.Get(), IID_ICoreWebView2Settings3, keys))) keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
-    webview_->AddScriptToExecuteOnDocumentCreated(kBridgeScript, nullptr);
+    webview_->AddScriptToExecuteOnDocumentCreated(bridge_script().c_str(), nullptr);
     for (const char* origin : {kDocumentOrigin, kFileOrigin})
       webview_->AddWebResourceRequestedFilter((widen(origin) + L"/*").c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   }
