@@ -11,9 +11,7 @@ stabilisers, heavier and lower, and the space bar's wire rattles. The keyboard l
 a wooden desk, which thumps a little under the heavy keys; the room is small and quiet.
 """
 import numpy as np
-from scipy import signal
-
-from designer.units import noise, space
+from designer.units import contact, noise, space
 
 SECONDS = 60
 SEED = 6
@@ -29,26 +27,6 @@ PLATE_HZ = (1800, 9000)
 CASE_HZ = (300, 1400)
 ROOM_WET = 0.5               # a small room with a desk and a wall close by
 ROOM_AIR = 0.006
-
-
-def key_body(rng, low_hz, high_hz, modes, decay_s):
-    """A key's own ring: modes of its cap, stem and the plate round it."""
-    hz = np.exp(rng.uniform(np.log(low_hz), np.log(high_hz), modes))
-    return hz, decay_s * (low_hz / hz) ** 0.5 * rng.uniform(0.7, 1.3, modes), rng.uniform(0.3, 1.0, modes)
-
-
-def clack(rng, rate, body, contact_s, seconds=0.08):
-    """One impact through a key's body: a contact of noise a millisecond or two long
-    (every impact's own grain), ringing the key's modes."""
-    n = int(seconds * rate)
-    t = np.arange(n) / rate
-    hz, decays, amps = body
-    ring = (amps[:, None] * rng.lognormal(0, 0.3, hz.size)[:, None]
-            * np.exp(-6.91 * t / decays[:, None]) * np.sin(2 * np.pi * hz[:, None] * t + rng.uniform(0, 0.5, hz.size)[:, None])).sum(axis=0)
-    width = max(8, int(contact_s * rate))
-    force = np.hanning(width) * (1 + 0.8 * rng.standard_normal(width))
-    out = signal.fftconvolve(force / np.abs(force).sum(), ring)[:n]
-    return out / (np.sqrt(np.mean(out ** 2)) or 1.0)
 
 
 def typing(rng, seconds):
@@ -88,29 +66,29 @@ def typing(rng, seconds):
 
 def render(loop, rng):
     rate = loop.rate
-    letters = [key_body(rng, *PLATE_HZ, 8, 0.03) for _ in range(KEYS)]
+    letters = [contact.body(rng, *PLATE_HZ, 8, 0.03) for _ in range(KEYS)]
     places = rng.uniform(-0.45, 0.45, KEYS)
     heavy = {
-        "space": (key_body(rng, 500, 4000, 10, 0.05), 0.0, 1.35),
-        "return": (key_body(rng, 700, 5000, 9, 0.04), 0.45, 1.3),
-        "back": (key_body(rng, 1200, 7000, 8, 0.035), 0.5, 1.1),
+        "space": (contact.body(rng, 500, 4000, 10, 0.05), 0.0, 1.35),
+        "return": (contact.body(rng, 700, 5000, 9, 0.04), 0.45, 1.3),
+        "back": (contact.body(rng, 1200, 7000, 8, 0.035), 0.5, 1.1),
     }
-    case = key_body(rng, *CASE_HZ, 6, 0.06)
+    case = contact.body(rng, *CASE_HZ, 6, 0.06)
     out = loop.zeros(2)
     desk = loop.zeros()
     for at, key in typing(rng, loop.seconds):
         body, place, weight = heavy[key] if isinstance(key, str) else (letters[key], places[key], 1.0)
         force = weight * rng.lognormal(0, 0.12)
-        down = clack(rng, rate, body, rng.uniform(0.0012, 0.0024)) + 0.5 * clack(rng, rate, case, 0.002)
+        down = contact.knock(rng, rate, body, rng.uniform(0.0012, 0.0024)) + 0.5 * contact.knock(rng, rate, case, 0.002)
         # The switch's click a few milliseconds before the cap bottoms out.
-        click = 0.25 * clack(rng, rate, body, 0.0003, 0.02)
+        click = 0.25 * contact.knock(rng, rate, body, 0.0003, 0.02)
         stroke = np.zeros(down.size + int(0.01 * rate))
         stroke[: click.size] += click
         lead = int(rng.uniform(0.004, 0.009) * rate)
         stroke[lead:lead + down.size] += down
         if key == "space":
             # The stabiliser's wire rattles in its clips a moment after.
-            rattle = 0.35 * clack(rng, rate, heavy["back"][0], 0.0004, 0.03)
+            rattle = 0.35 * contact.knock(rng, rate, heavy["back"][0], 0.0004, 0.03)
             later = lead + int(rng.uniform(0.006, 0.012) * rate)
             stroke[later:later + rattle.size] += rattle
         loop.add(out, space.pan(force * stroke, place), float(at))
@@ -119,7 +97,7 @@ def render(loop, rng):
                 2 * np.pi * rng.uniform(110, 160) * np.arange(int(0.06 * rate)) / rate)
             loop.add(desk, 0.5 * force * thud, float(at) + lead / rate)
         # The finger lifts; the spring throws the cap back up.
-        up = 0.4 * force * clack(rng, rate, body, rng.uniform(0.0006, 0.001))
+        up = 0.4 * force * contact.knock(rng, rate, body, rng.uniform(0.0006, 0.001))
         loop.add(out, space.pan(up, place), float(at) + rng.uniform(0.07, 0.14) * weight)
     out += space.pan(desk, 0.0)
     room = space.room_response(rate, rng, 0.4, bright_rt60_s=0.2, predelay_s=0.003, early=7, early_span_s=0.025)
