@@ -50,7 +50,8 @@ def siren(rng, rate, n, tuning=1.0):
     hz *= 1 + 0.003 * drift / (np.std(drift) or 1.0)
     phase = 2 * np.pi * np.cumsum(hz) / rate
     tone = np.zeros(n)
-    for k in range(1, 16):
+    # Harmonics to some 7 kHz: the horn gives little above 4.
+    for k in range(1, 12):
         weight = (1.0 / k) if k % 2 else (0.12 / k)
         tone += weight * np.sin(k * phase) * (k * hz < 0.45 * rate)
     # A siren's horn loudspeaker starts to give out near its low tone: the harmonics
