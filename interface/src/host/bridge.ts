@@ -3,8 +3,12 @@
 // is absent and nothing here is used.
 
 export interface HostBridge {
-  /** Sends one JSON text to the host. */
-  post(message: string): void;
+  /**
+   * Sends one JSON text to the host, with files the user handed over (a drop's
+   * DataTransfer.files) where the host reads them from the message (WebView2); a host
+   * that reads a drop's files itself (WebKitGTK) ignores them.
+   */
+  post(message: string, files?: ArrayLike<File>): void;
   /** Set by this module; the host calls it with each JSON message for the page. */
   receive: ((message: string) => void) | null;
   /** The system's preferred languages, most wanted first, as the host read them at start. */
@@ -73,14 +77,18 @@ function onHostMessage(text: string): void {
   }
 }
 
-/** Sends a request that the host answers; resolves with its value or rejects with its failure text. */
-export function request(body: Record<string, unknown>): Promise<unknown> {
+/**
+ * Sends a request that the host answers; resolves with its value or rejects with its failure text.
+ * `files` go with it to a host that takes files from the page.
+ */
+export function request(body: Record<string, unknown>, files?: ArrayLike<File>): Promise<unknown> {
   const b = bridge();
   const id = nextId++;
   return new Promise((resolve, reject) => {
     pending.set(id, { resolve, reject });
     try {
-      b.post(JSON.stringify({ ...body, id }));
+      if (files && files.length > 0) b.post(JSON.stringify({ ...body, id }), files);
+      else b.post(JSON.stringify({ ...body, id }));
     } catch (error) {
       pending.delete(id);
       reject(error instanceof Error ? error.message : String(error));

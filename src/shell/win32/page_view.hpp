@@ -24,6 +24,9 @@ struct PageViewOptions {
   std::function<std::vector<std::filesystem::path>()> scope_roots;
   /// A message from the app's own document (JSON text); never called for other pages.
   std::function<void(std::string)> on_page_message;
+  /// The files the app's document handed over with its next message (a drop's files),
+  /// called just before that message.
+  std::function<void(std::vector<std::filesystem::path>)> on_page_files;
   /// Web links the page tries to open or navigate to.
   std::function<void(const std::string&)> open_link;
   /// A media key pressed while the page has the keyboard (APPCOMMAND_* value); true when

@@ -10,6 +10,7 @@
 #include "com_handler.hpp"
 #include "environment_options.hpp"
 #include "main_thread.hpp"
+#include "page_files.hpp"
 #include "resource_server.hpp"
 #include "texts/languages.hpp"
 #include "wide_text.hpp"
@@ -21,7 +22,8 @@ using Microsoft::WRL::ComPtr;
 
 // Injected into the app's own document only (the top frame on the app's origin), before
 // its scripts run. The page's host module finds the channel here, and the user's UI
-// languages (read once, as the program starts); other pages never do.
+// languages (read once, as the program starts); other pages never do. A message may
+// carry files (a drop's), which the engine hands over with their paths.
 std::wstring bridge_script() {
   const std::vector<std::string> languages = system_languages();
   return LR"JS(
@@ -29,7 +31,13 @@ std::wstring bridge_script() {
   if (window !== window.top || !location.href.startsWith('sonvale://localhost/')) return;
   const webview = window.chrome && window.chrome.webview;
   if (!webview || window.__SONVALE_HOST__) return;
-  const bridge = { post: (text) => webview.postMessage(String(text)), receive: null };
+  const bridge = {
+    post: (text, files) =>
+      files && files.length > 0 && typeof webview.postMessageWithAdditionalObjects === 'function'
+        ? webview.postMessageWithAdditionalObjects(String(text), files)
+        : webview.postMessage(String(text)),
+    receive: null,
+  };
   Object.defineProperty(bridge, 'languages', { value: Object.freeze()JS" +
          widen(languages_json(languages)) + LR"JS(), enumerable: true });
   webview.addEventListener('message', (event) => {
@@ -226,6 +234,9 @@ class WebView final : public PageView {
               LPWSTR source = nullptr;
               args->get_Source(&source);
               if (!is_document_uri(take_text(source))) return S_OK;
+              if (options_.on_page_files) {
+                if (auto files = files_handed_over(args); !files.empty()) options_.on_page_files(std::move(files));
+              }
               LPWSTR text = nullptr;
               if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;  // not a string
               if (options_.on_page_message) options_.on_page_message(take_text(text));

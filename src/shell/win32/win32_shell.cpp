@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window_placement.hpp"
@@ -110,6 +112,10 @@ class Win32Shell final : public Shell {
       done(window_alive_ ? win32::choose_audio_files(window_->handle()) : std::vector<std::filesystem::path>{});
     });
   }
+  std::vector<std::filesystem::path> take_dropped_files() override {
+    std::lock_guard lock(dropped_mutex_);
+    return std::exchange(dropped_files_, {});
+  }
 
   /// Opens the main window and runs the start-up step once the loop serves it.
   void start() {
@@ -139,6 +145,11 @@ class Win32Shell final : public Shell {
     options.scope_roots = [this] { return readable_folders(*this); };
     options.on_page_message = [this](std::string text) {
       bridge_.handle(text, [this](std::string reply) { send_to_page(std::move(reply)); });
+    };
+    // The page hands a drop's files over with the message that asks for their import.
+    options.on_page_files = [this](std::vector<std::filesystem::path> files) {
+      std::lock_guard lock(dropped_mutex_);
+      dropped_files_ = std::move(files);
     };
     options.open_link = open_with_system;
     options.on_media_key = [this](int command) { return media_keys_->handle(command); };
@@ -235,6 +246,8 @@ class Win32Shell final : public Shell {
   std::atomic<bool> window_alive_{false};
   std::unique_ptr<PageView> view_;
   bool engine_failed_ = false;
+  std::mutex dropped_mutex_;
+  std::vector<std::filesystem::path> dropped_files_;
   int exit_code_ = 0;
 };
 
