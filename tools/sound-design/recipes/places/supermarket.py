@@ -14,7 +14,7 @@ from scipy import signal
 
 from designer.units import babble, crowd_space, events, filters, machines, modal, modulation, moving, rooms, scatter
 
-SECONDS = 90
+SECONDS = 84
 SEED = 23
 QUALITY = 5
 
