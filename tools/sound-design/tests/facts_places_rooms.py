@@ -3,18 +3,19 @@ gives it, measured on the rendered audio; the temple's knocks and its bell; the
 carousel's beat; the library's hush."""
 import numpy as np
 
-from designer import library
+from designer import library, loudness
 from facts import Fact
 from measure import envelope, mono, onsets, periodicity
 
 
-def free_decay_s(low_hz, high_hz, quiet_s=1.5):
+def free_decay_s(low_hz, high_hz, quiet_s=1.5, span_db=20.0, loudest=None):
     """The room's reverberation time as the recording shows it, in one band: after each
-    sound that starts clearly (its level leaping 10 dB) and is followed by no other for
-    `quiet_s`, the slope of its level from 5 dB under its peak down 20 dB more (or to
-    5 dB over the recording's floor), as the time to fall 60 dB; the median over such
-    sounds. Dry, a sound dies within a fraction of a second; in a hall, at the hall's
-    pace."""
+    sound that starts clearly (its level leaping 10 dB), stands `span_db` over the
+    recording's floor and is followed by no other for `quiet_s`, the slope of its level
+    from 5 dB under its peak down `span_db` more (or to 5 dB over the floor), as the
+    time to fall 60 dB; the median over such sounds (or over the `loudest` of them,
+    where softer sounds fade at their own pace, slower than the room's). Dry, a sound
+    dies within a fraction of a second; in a hall, at the hall's pace."""
     def measure(x, rate):
         env, steps = envelope(x, rate, low_hz, high_hz, 0.01)
         db = np.convolve(20 * np.log10(np.maximum(env, 1e-9)), np.ones(5) / 5, "same")
@@ -26,14 +27,15 @@ def free_decay_s(low_hz, high_hz, quiet_s=1.5):
                 continue
             top = start + int(np.argmax(db[start:start + int(0.3 * steps)]))
             fall = db[top:following]
-            if db[top] - floor < 20:
+            if db[top] - floor < span_db:
                 continue
             begin = int(np.argmax(fall < db[top] - 5))
-            end = int(np.argmax(fall < max(db[top] - 25, floor + 5)))
+            end = int(np.argmax(fall < max(db[top] - 5 - span_db, floor + 5)))
             if begin == 0 or end < begin + 5:
                 continue
             slope = np.polyfit(np.arange(begin, end) / steps, fall[begin:end], 1)[0]
-            decays.append(-60 / slope if slope < 0 else np.inf)
+            decays.append((db[top], -60 / slope if slope < 0 else np.inf))
+        decays = [decay for _, decay in sorted(decays, reverse=True)[:loudest]]
         return float(np.median(decays)) if decays else 0.0
     return measure
 
@@ -89,7 +91,27 @@ def bell_partial(low_ratio, high_ratio):
     return measure
 
 
+def loudness_range(x, rate):
+    return loudness.loudness_range(x, rate)
+
+
+def hush_under_events_lu(x, rate):
+    """How far the usual moment sits under the whole (integrated loudness over the
+    median momentary loudness, LU): little where a steady hush carries the loudness
+    and events are soft and few; far where silence is the usual moment and events
+    make the loudness."""
+    return float(loudness.integrated(x, rate) - np.median(loudness.block_loudness(x, rate)))
+
+
+def loudest_over_usual_lu(x, rate):
+    """How far the loudest moments (99th percentile of momentary loudness) stand over
+    the usual one (its median), LU."""
+    blocks = loudness.block_loudness(x, rate)
+    return float(np.percentile(blocks, 99) - np.median(blocks))
+
+
 CHURCH = "places/church"
+LIBRARY = "places/library"
 TEMPLE = "places/temple"
 TEMPLE_BEAT = library.load(TEMPLE).SECONDS / library.load(TEMPLE).BEATS
 CHURCH_RT = designed(CHURCH, "NAVE", 2000)
@@ -107,4 +129,9 @@ FACTS = [
     # a few cents off as any casting is.
     Fact(TEMPLE, "the bell's second partial over its hum", bell_partial(2.4, 3.2), 2.76, 2.90),
     Fact(TEMPLE, "the bell's third partial over its hum", bell_partial(4.8, 6.0), 5.28, 5.56),
+    # Almost silent: the ventilation's steady hush is what is heard most of the time, and
+    # pages, steps, a chair and a whisper rise only a few LU over it.
+    Fact(LIBRARY, "loudness range (LU)", loudness_range, 0.0, 7.0),
+    Fact(LIBRARY, "the usual moment under the whole (LU)", hush_under_events_lu, 0.0, 3.5),
+    Fact(LIBRARY, "the loudest moments over the usual (LU)", loudest_over_usual_lu, 0.0, 11.0),
 ]

@@ -1,7 +1,7 @@
-"""Sounds people make without speaking: a cough is the breath forced out through a
-glottis that bursts open under pressure, a turbulent blast and then a rough voiced
-tail as the folds catch, both shaped by the throat and mouth (the vocal tract's
-formants)."""
+"""Sounds people make without speaking aloud: a cough is the breath forced out through
+a glottis that bursts open under pressure, a turbulent blast and then a rough voiced
+tail as the folds catch; a whisper is breath alone through the vowels. Both are shaped
+by the throat and mouth (the vocal tract's formants)."""
 import numpy as np
 from scipy import signal
 
@@ -47,3 +47,36 @@ def coughing_fit(rng: np.random.Generator, rate: int, coughs: int, pitch_hz: flo
         i = int(at * rate)
         out[i:i + one.size] += one[: out.size - i]
     return out
+
+
+# Formants of a few vowels (Hz, F1–F3), a whisper's being a little higher than voiced.
+WHISPERED_VOWELS = ((800, 1250, 2600), (620, 1000, 2500), (400, 1000, 2400), (600, 1900, 2650), (350, 2300, 3000))
+
+
+def whisper(rng: np.random.Generator, rate: int, seconds: float, syllables_per_second: float = 4.5) -> np.ndarray:
+    """A whispered phrase of about `seconds`: breath noise instead of a voice, through a
+    vowel's formants for each syllable (their bandwidths broad, as an open glottis
+    leaves them), and the hiss of fricatives (s, sh, f) between some; unit peak."""
+    n = int((seconds + 0.3) * rate)
+    out = np.zeros(n)
+    at = 0.05
+    while at < seconds:
+        length = rng.uniform(0.6, 1.4) / syllables_per_second
+        m = int(length * rate)
+        start = int(at * rate)
+        if start + m >= n:
+            break
+        breath = rng.standard_normal(m) * np.sin(np.pi * np.linspace(0, 1, m)) ** 1.5
+        f1, f2, f3 = (f * rng.uniform(0.95, 1.05) for f in WHISPERED_VOWELS[rng.integers(len(WHISPERED_VOWELS))])
+        vowel = _formants(breath, rate, (f1, f2, f3, 3500), (200, 250, 300, 400))
+        out[start:start + m] += rng.uniform(0.6, 1.0) * vowel
+        if rng.uniform() < 0.45:
+            # A fricative before the syllable: s high, sh lower, f broad and faint.
+            low, high, gain = [(4000, 9000, 0.5), (2000, 5000, 0.45), (1500, 8000, 0.2)][rng.integers(3)]
+            k = int(rng.uniform(0.05, 0.1) * rate)
+            hiss = rng.standard_normal(k) * np.hanning(k)
+            sos = signal.butter(2, [low, min(high, 0.45 * rate)], "bandpass", fs=rate, output="sos")
+            begin = max(start - k // 2, 0)
+            out[begin:begin + k] += gain * signal.sosfilt(sos, hiss)[: n - begin] * np.abs(vowel).max() / 0.3
+        at += length + (rng.uniform(0.15, 0.4) if rng.uniform() < 0.15 else 0.0)
+    return out / (np.abs(out).max() or 1.0)
