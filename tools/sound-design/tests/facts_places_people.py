@@ -141,6 +141,9 @@ def tone_and_third_per_minute(tone_hz, above_db, gap_s=0.25):
 FACTS = [
     # The dryers' buzzers: an armature pulled twice each cycle of the 50 Hz mains.
     Fact(LAUNDRY, "buzzer's slaps a second (Hz)", strongest_swing_hz(60, 140, (1000, 4000)), 99, 101),
+    # The washing drums' three lifters letting the wash fall at 50 rpm: 2.5 sloshes a
+    # second swing the low band (the winding-up washer's drum turns a little slower).
+    Fact(LAUNDRY, "sloshes a second (Hz)", strongest_swing_hz(1.5, 4, (40, 200)), 2.3, 2.6),
     # The spinning washer's commutator whine: 24 bars × a motor at 12 × 1000 rpm = 4.8 kHz
     # (the drum's speed wanders by a percent).
     Fact(LAUNDRY, "spin whine (Hz)", strongest_line_hz(4000, 6000), 4650, 4950),
