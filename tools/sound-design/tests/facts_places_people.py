@@ -187,9 +187,10 @@ FACTS = [
     # A desk phone's ring alternates its two tones twenty times a second.
     Fact(OFFICE, "the phone's trill (Hz)", strongest_swing_hz(12, 30, (1300, 1360)), 19.5, 20.5),
     # Three tills scanning a customer's items a couple of seconds apart, with pauses
-    # between customers: some forty beeps a minute at 3.2 kHz (a restaurant's cutlery
-    # gives 9 such pairs, a café 4).
-    Fact(SUPERMARKET, "scanner beeps a minute", tone_and_third_per_minute(3212, 15), 25, 60),
+    # between customers: some forty beeps a minute at 3.2 kHz, fewer counted where two
+    # tills beep together or a trolley covers one (a restaurant's cutlery gives 9 such
+    # pairs, a café 4).
+    Fact(SUPERMARKET, "scanner beeps a minute", tone_and_third_per_minute(3212, 15), 18, 60),
     Fact(SUPERMARKET, "scanner beep (Hz)", strongest_line_hz(2800, 3600), 3195, 3235),
     # A terminal hall ringing over four seconds (Eyring, 1 kHz): its murmur's syllables
     # fill each other in, shallower than the café's (0.54) or the supermarket's (0.46),
