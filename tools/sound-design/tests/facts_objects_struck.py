@@ -321,6 +321,23 @@ def thinking_pauses_per_minute(x, rate):
 THINKING_S = 0.8
 
 
+def bells_per_minute(x, rate, bell_hz=2650):
+    """Rings of the margin bell: times when the band round its pitch stands 9 dB over
+    the bands beside it for a tenth of a second on end (a type bar's slap is broad and
+    brief; the bell is a tone and rings on), at least 5 s apart."""
+    def level(low, high):
+        env, env_rate = envelope(x, rate, low, high, step_s=0.01)
+        return 20 * np.log10(np.maximum(env, 1e-9)), env_rate
+    tone, env_rate = level(bell_hz * 0.98, bell_hz * 1.02)
+    below, _ = level(bell_hz * 0.85, bell_hz * 0.93)
+    above, _ = level(bell_hz * 1.07, bell_hz * 1.15)
+    standing = tone - np.maximum(below, above)
+    held = np.array([standing[i:i + 10].min() for i in range(standing.size)])
+    rings = np.flatnonzero((held > 9) & (np.roll(held, 1) <= 9))
+    rings = rings[np.append(True, np.diff(rings) > 5 * env_rate)] if rings.size else rings
+    return float(rings.size / (x.shape[-1] / rate / 60))
+
+
 FACTS = [
     Fact("things/clock", "period of the beat (s)", beat_period_s, 0.9995, 1.0005),
     Fact("things/clock", "worst beat off the steady grid (ms)", beat_wander_ms, 0.0, 2.5),
@@ -336,4 +353,6 @@ FACTS = [
     Fact("things/keyboard", "keys a second, pauses and all", keys_per_second, 2.8, 5.5),
     Fact("things/keyboard", "keys a second while typing", keys_per_second_typing, 3.5, 6.5),
     Fact("things/keyboard", "pauses to think a minute", thinking_pauses_per_minute, 2.0, 12.0),
+    # A line of some 55 letters at four or five a second, a return and a breath.
+    Fact("things/typewriter", "margin bells a minute (one a line)", bells_per_minute, 2.0, 4.5),
 ]

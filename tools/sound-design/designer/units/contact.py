@@ -11,16 +11,19 @@ def body(rng: np.random.Generator, low_hz: float, high_hz: float, modes: int, de
     return hz, decay_s * (low_hz / hz) ** 0.5 * rng.uniform(0.7, 1.3, modes), rng.uniform(0.3, 1.0, modes)
 
 
-def knock(rng: np.random.Generator, rate: int, modes, contact_s: float, seconds: float = 0.08) -> np.ndarray:
+def knock(rng: np.random.Generator, rate: int, modes, contact_s: float, seconds: float = 0.08,
+          spread: float = 0.3, phases: float = 0.5) -> np.ndarray:
     """One impact on a body: a contact of a millisecond or so, its force rough (each
     impact's own grain), ringing the body's modes, each struck a little more or less
-    than last time. Unit RMS over `seconds`."""
+    than last time (log-normally, by `spread`) and starting up to `phases` radians into
+    its cycle (a contact that meets the body at several points at once). Unit RMS over
+    `seconds`."""
     n = int(seconds * rate)
     t = np.arange(n) / rate
     hz, decays, amps = modes
-    ring = (amps[:, None] * rng.lognormal(0, 0.3, hz.size)[:, None]
+    ring = (amps[:, None] * rng.lognormal(0, spread, hz.size)[:, None]
             * np.exp(-6.91 * t / decays[:, None])
-            * np.sin(2 * np.pi * hz[:, None] * t + rng.uniform(0, 0.5, hz.size)[:, None])).sum(axis=0)
+            * np.sin(2 * np.pi * hz[:, None] * t + rng.uniform(0, phases, hz.size)[:, None])).sum(axis=0)
     width = max(8, int(contact_s * rate))
     force = np.hanning(width) * (1 + 0.8 * rng.standard_normal(width))
     out = signal.fftconvolve(force / np.abs(force).sum(), ring)[:n]
