@@ -4,6 +4,9 @@
 
 #include <optional>
 
+#include "main_thread.hpp"
+#include "system_media_controls.hpp"
+
 namespace sonvale::win32 {
 namespace {
 
@@ -19,13 +22,32 @@ std::optional<MediaCommand> command_for(int app_command) {
 
 class MediaKeysBackend final : public MediaControlsBackend {
  public:
-  explicit MediaKeysBackend(std::shared_ptr<MediaKeys> keys) : keys_(std::move(keys)) {}
-  void publish(const MediaView&, MediaControlsHandlers handlers) override { keys_->set_handlers(std::move(handlers)); }
-  // Nothing on screen shows the player's state.
-  void show(const MediaView&) override {}
+  MediaKeysBackend(std::shared_ptr<MediaKeys> keys, std::function<HWND()> window)
+      : keys_(std::move(keys)), window_(std::move(window)) {}
+  ~MediaKeysBackend() override {
+    // The controls belong to the event loop's thread.
+    run_on_main([overlay = overlay_] { overlay->reset(); });
+  }
+
+  void publish(const MediaView& view, MediaControlsHandlers handlers) override {
+    if (window_) {
+      *overlay_ = SystemMediaControls::for_window(window_(), handlers.on_command);
+      if (*overlay_) (*overlay_)->show(view);
+    }
+    keys_->set_handlers(std::move(handlers));
+  }
+
+  void show(const MediaView& view) override {
+    post_to_main([overlay = overlay_, view] {
+      if (*overlay) (*overlay)->show(view);
+    });
+  }
 
  private:
   std::shared_ptr<MediaKeys> keys_;
+  std::function<HWND()> window_;
+  // Shared with the views on their way to the event loop.
+  std::shared_ptr<std::unique_ptr<SystemMediaControls>> overlay_ = std::make_shared<std::unique_ptr<SystemMediaControls>>();
 };
 
 }  // namespace
@@ -37,8 +59,9 @@ bool MediaKeys::handle(int app_command) {
   return true;
 }
 
-std::unique_ptr<MediaControlsBackend> make_media_keys_backend(std::shared_ptr<MediaKeys> keys) {
-  return std::make_unique<MediaKeysBackend>(std::move(keys));
+std::unique_ptr<MediaControlsBackend> make_media_keys_backend(std::shared_ptr<MediaKeys> keys,
+                                                              std::function<HWND()> window) {
+  return std::make_unique<MediaKeysBackend>(std::move(keys), std::move(window));
 }
 
 }  // namespace sonvale::win32

@@ -1,8 +1,11 @@
 #pragma once
 // The media controls on Windows: the keyboard's media keys while the window has the
-// keyboard (WM_APPCOMMAND, or the key itself while the page has it). The system's media
-// overlay is not offered: it needs the Windows Runtime's media classes, which these
-// headers do not declare.
+// keyboard (WM_APPCOMMAND, or the key itself while the page has it), and where the
+// system has them (Windows 10 and later) its media controls: the overlay with the
+// player's state and title, and the media keys wherever the focus is.
+#include <windows.h>
+
+#include <functional>
 #include <memory>
 
 #include "media_controls/media_controls_backend.hpp"
@@ -22,7 +25,9 @@ class MediaKeys {
   MediaControlsHandlers handlers_;
 };
 
-/// A backend whose player is published into `keys`.
-std::unique_ptr<MediaControlsBackend> make_media_keys_backend(std::shared_ptr<MediaKeys> keys);
+/// A backend whose player is published into `keys`, and into the system's media controls
+/// of the window `window` gives at that moment, where there are such controls.
+std::unique_ptr<MediaControlsBackend> make_media_keys_backend(std::shared_ptr<MediaKeys> keys,
+                                                              std::function<HWND()> window = {});
 
 }  // namespace sonvale::win32

@@ -105,7 +105,7 @@ class Win32Shell final : public Shell {
   void run_on_main(std::function<void()> task) override { post_to_main(std::move(task)); }
   std::unique_ptr<TrayBackend> create_tray_backend() override { return make_win32_tray_backend(); }
   std::unique_ptr<MediaControlsBackend> create_media_controls_backend() override {
-    return make_media_keys_backend(media_keys_);
+    return make_media_keys_backend(media_keys_, [this] { return window_alive_ ? window_->handle() : nullptr; });
   }
   void choose_audio_files(std::function<void(ChosenFiles)> done) override {
     post_to_main([this, done = std::move(done)] {
