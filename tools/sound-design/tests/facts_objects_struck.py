@@ -338,6 +338,21 @@ def bells_per_minute(x, rate, bell_hz=2650):
     return float(rings.size / (x.shape[-1] / rate / 60))
 
 
+def change_gaps_s(x, rate):
+    """The gaps (s) between a projector's slide changes round the loop: onsets of the
+    clacks (2–8 kHz, over the blower's roar), those within 2 s of each other one change."""
+    starts = onsets(x, rate, 2000, 8000, rise_db=8, gap_s=0.03, step_s=0.005)
+    changes = starts[np.append(True, np.diff(starts) > 2.0)] if starts.size else starts
+    return np.diff(np.append(changes, changes[0] + x.shape[-1] / rate)) if changes.size else np.zeros(1)
+
+
+def strongest_hz(x, rate, low_hz, high_hz):
+    """The frequency of the strongest peak of the average spectrum in a band."""
+    freqs, db = spectrum_db(x, rate)
+    band = (freqs >= low_hz) & (freqs <= high_hz)
+    return float(freqs[band][np.argmax(db[band])])
+
+
 FACTS = [
     Fact("things/clock", "period of the beat (s)", beat_period_s, 0.9995, 1.0005),
     Fact("things/clock", "worst beat off the steady grid (ms)", beat_wander_ms, 0.0, 2.5),
@@ -355,4 +370,10 @@ FACTS = [
     Fact("things/keyboard", "pauses to think a minute", thinking_pauses_per_minute, 2.0, 12.0),
     # A line of some 55 letters at four or five a second, a return and a breath.
     Fact("things/typewriter", "margin bells a minute (one a line)", bells_per_minute, 2.0, 4.5),
+    Fact("things/slide-projector", "shortest gap between slide changes (s)", lambda x, r: change_gaps_s(x, r).min(),
+         7.0, 16.0),
+    Fact("things/slide-projector", "longest gap between slide changes (s)", lambda x, r: change_gaps_s(x, r).max(),
+         8.0, 17.0),
+    # Seven blades on a mains motor turning a few per cent under 50 revolutions a second.
+    Fact("things/slide-projector", "the blades' tone (Hz)", lambda x, r: strongest_hz(x, r, 250, 450), 325.0, 345.0),
 ]
