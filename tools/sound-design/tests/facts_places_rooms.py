@@ -110,7 +110,17 @@ def loudest_over_usual_lu(x, rate):
     return float(np.percentile(blocks, 99) - np.median(blocks))
 
 
+def beeper(strength=False):
+    """The reversing alarm's cycle: the strongest period of the level around its tone
+    (1.1–1.3 kHz) between 0.5 and 2 s, or how strongly it repeats."""
+    def measure(x, rate):
+        period, how_strong = periodicity(x, rate, 0.5, 2.0, 1100, 1300)
+        return how_strong if strength else period
+    return measure
+
+
 CHURCH = "places/church"
+SITE = "places/construction-site"
 LIBRARY = "places/library"
 TEMPLE = "places/temple"
 TEMPLE_BEAT = library.load(TEMPLE).SECONDS / library.load(TEMPLE).BEATS
@@ -132,6 +142,9 @@ FACTS = [
     # Almost silent: the ventilation's steady hush is what is heard most of the time, and
     # pages, steps, a chair and a whisper rise only a few LU over it.
     Fact(LIBRARY, "loudness range (LU)", loudness_range, 0.0, 7.0),
+    # A reversing alarm beeps half a second on, half off, whatever else is going on.
+    Fact(SITE, "the reversing beeper's cycle (s)", beeper(), 0.97, 1.03),
+    Fact(SITE, "the beeper's cycle stands out of the site's din (strength)", beeper(strength=True), 0.5, 1.0),
     Fact(LIBRARY, "the usual moment under the whole (LU)", hush_under_events_lu, 0.0, 3.5),
     Fact(LIBRARY, "the loudest moments over the usual (LU)", loudest_over_usual_lu, 0.0, 11.0),
 ]

@@ -198,6 +198,10 @@ def early_response(room: Room, rate: int, source, listener, early_s: float | Non
     early = np.zeros((2, span))
     freqs = np.fft.rfftfreq(span, 1 / rate)
     weights = _band_weights(freqs)
+    # Above the last band the air keeps taking more (as f²): over the direct path's
+    # length, so a source across a street has lost its top octave.
+    over = AIR_PER_M[-1] * (np.maximum(freqs / BANDS_HZ[-1], 1) ** 2 - 1)
+    beyond = np.exp(-over * direct_m / 2)
     for side in range(2):
         at = np.round(arrival + ear_delays[side]).astype(int)
         # A source on the room's rim (a bird on the eaves) has images that would come before
@@ -205,7 +209,7 @@ def early_response(room: Room, rate: int, source, listener, early_s: float | Non
         ok = (at >= 0) & (at < span)
         trains = np.stack([np.bincount(at[ok], gains[ok, b] * ear_gains[side, ok], minlength=span)
                            for b in range(BANDS_HZ.size)])
-        early[side] = np.fft.irfft((np.fft.rfft(trains, axis=-1) * weights).sum(axis=0), span)
+        early[side] = np.fft.irfft((np.fft.rfft(trains, axis=-1) * weights).sum(axis=0) * beyond, span)
     reflected = counts.sum(axis=1) > 0
     return early, np.sum(gains[reflected] ** 2, axis=0), early_s
 
