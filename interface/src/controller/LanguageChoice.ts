@@ -24,7 +24,11 @@ export class LanguageChoice {
     private readonly host: HostApi,
     private readonly openStore: () => Promise<KeyValueStore>,
     private readonly changed: () => void,
-  ) {}
+  ) {
+    // The system's language is known at once, so the first view is drawn in it.
+    this.system = languageFor(this.systemLanguages());
+    useLanguage(this.system);
+  }
 
   get language(): Language {
     return this.choice ?? this.system;
@@ -32,7 +36,6 @@ export class LanguageChoice {
 
   /** Reads the system's languages and the stored choice; before the first view settles. */
   async load(): Promise<void> {
-    this.system = languageFor(this.systemLanguages());
     this.choice = await this.storedChoice();
     this.apply();
   }
