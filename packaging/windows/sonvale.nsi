@@ -11,12 +11,11 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
 !define APP_ID "org.sonvale.Sonvale"
-!define APP_NAME "Sonvale 环境音"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 ; The main window's class: a running program has one, hidden or not.
 !define WINDOW_CLASS "Sonvale.MainWindow"
 
-Name "${APP_NAME}"
+Name "$(APP_NAME)"
 OutFile "${OUT_FILE}"
 InstallDir "$LOCALAPPDATA\Programs\Sonvale"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -25,13 +24,19 @@ UninstallIcon "${ICON_FILE}"
 ManifestDPIAware true
 ManifestSupportedOS Win10
 
+; The version information in English and in Simplified Chinese; the system shows the
+; block of its own language.
 VIProductVersion "${VERSION}.0"
-VIAddVersionKey /LANG=2052 "ProductName" "Sonvale"
-VIAddVersionKey /LANG=2052 "FileDescription" "${APP_NAME} 安装程序"
-VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=2052 "CompanyName" "Sonvale"
-VIAddVersionKey /LANG=2052 "LegalCopyright" "Sonvale developers"
+!macro VERSION_KEYS LANG_ID DESCRIPTION
+  VIAddVersionKey /LANG=${LANG_ID} "ProductName" "Sonvale"
+  VIAddVersionKey /LANG=${LANG_ID} "FileDescription" "${DESCRIPTION}"
+  VIAddVersionKey /LANG=${LANG_ID} "FileVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${LANG_ID} "ProductVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${LANG_ID} "CompanyName" "Sonvale"
+  VIAddVersionKey /LANG=${LANG_ID} "LegalCopyright" "Sonvale developers"
+!macroend
+!insertmacro VERSION_KEYS 1033 "Sonvale Ambient Sounds Setup"
+!insertmacro VERSION_KEYS 2052 "Sonvale 环境音 安装程序"
 
 !include MUI2.nsh
 !define MUI_ICON "${ICON_FILE}"
@@ -43,13 +48,23 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "Sonvale developers"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; The installer speaks the user's UI language where it is Simplified Chinese, and English
+; otherwise (the first language is the one for every language not listed).
+!insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "SimpChinese"
+
+LangString APP_NAME ${LANG_ENGLISH} "Sonvale Ambient Sounds"
+LangString APP_NAME ${LANG_SIMPCHINESE} "Sonvale 环境音"
+LangString STILL_RUNNING ${LANG_ENGLISH} "Sonvale is running. Choose Quit from its tray icon's menu first, then try again."
+LangString STILL_RUNNING ${LANG_SIMPCHINESE} "Sonvale 正在运行。请先从托盘图标的菜单中选择“退出”，然后再试。"
+LangString FOLDER_NOT_WRITABLE ${LANG_ENGLISH} "Cannot write to this folder: installing here needs administrator rights. Choose a folder of your own, such as $LOCALAPPDATA\Programs\Sonvale."
+LangString FOLDER_NOT_WRITABLE ${LANG_SIMPCHINESE} "无法写入这个文件夹：安装到这里需要管理员权限。请选择您自己的文件夹，例如 $LOCALAPPDATA\Programs\Sonvale。"
 
 ; Files in use cannot be replaced or removed: the running program is asked to end first.
 !macro REFUSE_WHILE_RUNNING
   FindWindow $0 "${WINDOW_CLASS}"
   StrCmp $0 0 +3
-    MessageBox MB_OK|MB_ICONEXCLAMATION "Sonvale 正在运行。请先从托盘图标的菜单中选择“退出”，然后再试。" /SD IDOK
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(STILL_RUNNING)" /SD IDOK
     Abort
 !macroend
 
@@ -68,7 +83,7 @@ Function CheckInstallFolder
   ClearErrors
   FileOpen $0 "$INSTDIR\.sonvale-install-check" w
   IfErrors 0 writable
-    MessageBox MB_OK|MB_ICONEXCLAMATION "无法写入这个文件夹：安装到这里需要管理员权限。请选择您自己的文件夹，例如 $LOCALAPPDATA\Programs\Sonvale。"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FOLDER_NOT_WRITABLE)"
     RMDir "$INSTDIR"
     Abort
   writable:
@@ -82,9 +97,9 @@ Section
   File "${PROGRAM_DIR}\WebView2Loader.dll"
   File /r "${PROGRAM_DIR}\sounds"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "$SMPROGRAMS\Sonvale.lnk" "$INSTDIR\sonvale.exe" "" "$INSTDIR\sonvale.exe" 0 SW_SHOWNORMAL "" "${APP_NAME}"
+  CreateShortcut "$SMPROGRAMS\Sonvale.lnk" "$INSTDIR\sonvale.exe" "" "$INSTDIR\sonvale.exe" 0 SW_SHOWNORMAL "" "$(APP_NAME)"
 
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "$(APP_NAME)"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\sonvale.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Sonvale"
