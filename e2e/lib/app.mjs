@@ -21,9 +21,17 @@ export function makeHome() {
   return home;
 }
 
-/** The environment of a program isolated in `home` (made by makeHome). */
+/**
+ * The environment of a program isolated in `home` (made by makeHome). Its locale is C
+ * whatever the machine's is, so the program speaks Chinese, as the tests expect; a test
+ * of another language sets LANG itself.
+ */
 export function homeEnv(home) {
   return {
+    LANG: 'C.UTF-8',
+    LANGUAGE: '',
+    LC_ALL: '',
+    LC_MESSAGES: '',
     HOME: home,
     XDG_DATA_HOME: join(home, 'data'),
     XDG_CONFIG_HOME: join(home, 'config'),
