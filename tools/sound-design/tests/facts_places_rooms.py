@@ -5,7 +5,8 @@ import numpy as np
 
 from designer import library, loudness
 from facts import Fact
-from measure import envelope, mono, onsets, periodicity
+from facts_water import ringing_share
+from measure import band_energy, centroid_hz, envelope, mono, onsets, periodicity
 
 
 def free_decay_s(low_hz, high_hz, quiet_s=1.5, span_db=20.0, loudest=None):
@@ -121,6 +122,7 @@ def beeper(strength=False):
 
 CHURCH = "places/church"
 SITE = "places/construction-site"
+UNDERWATER = "places/underwater"
 LIBRARY = "places/library"
 TEMPLE = "places/temple"
 TEMPLE_BEAT = library.load(TEMPLE).SECONDS / library.load(TEMPLE).BEATS
@@ -142,6 +144,11 @@ FACTS = [
     # Almost silent: the ventilation's steady hush is what is heard most of the time, and
     # pages, steps, a chair and a whisper rise only a few LU over it.
     Fact(LIBRARY, "loudness range (LU)", loudness_range, 0.0, 7.0),
+    # Under water the world above is gone and the head muffles the rest: the lows carry
+    # it, and the breath's bubbles ring out of it at their Minnaert pitches.
+    Fact(UNDERWATER, "energy above 5 kHz", lambda x, r: band_energy(x, r, 5000, 24000), 0.0, 0.002),
+    Fact(UNDERWATER, "spectral centroid (Hz)", centroid_hz, 80, 500),
+    Fact(UNDERWATER, "share of moments a bubble rings", lambda x, r: ringing_share(x, r, 300, 4000), 0.08, 0.6),
     # A reversing alarm beeps half a second on, half off, whatever else is going on.
     Fact(SITE, "the reversing beeper's cycle (s)", beeper(), 0.97, 1.03),
     Fact(SITE, "the beeper's cycle stands out of the site's din (strength)", beeper(strength=True), 0.5, 1.0),
