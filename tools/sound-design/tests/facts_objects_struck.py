@@ -4,7 +4,7 @@ import numpy as np
 from scipy import signal
 
 from facts import Fact
-from measure import band_energy, envelope, onsets
+from measure import band_energy, envelope, onsets, periodicity
 
 
 def beat_times(x, rate, low_hz=1000, high_hz=12000, apart_s=0.5):
@@ -370,6 +370,11 @@ FACTS = [
     Fact("things/keyboard", "pauses to think a minute", thinking_pauses_per_minute, 2.0, 12.0),
     # A line of some 55 letters at four or five a second, a return and a breath.
     Fact("things/typewriter", "margin bells a minute (one a line)", bells_per_minute, 2.0, 4.5),
+    # A twin-bell alarm: the hammer swings between its bells eight or nine times a
+    # second, the blows' brightness repeating every swing.
+    Fact("things/alarm", "the hammer's swing (s)", lambda x, r: periodicity(x, r, 0.03, 0.2, 4000, 16000)[0], 0.1, 0.14),
+    Fact("things/alarm", "how strictly the swing repeats (envelope autocorrelation)",
+         lambda x, r: periodicity(x, r, 0.03, 0.2, 4000, 16000)[1], 0.5, 1.0),
     # Paper speaks in friction and fibres giving: mostly above 2 kHz.
     Fact("things/paper", "energy above 2 kHz", lambda x, r: band_energy(x, r, 2000, 16000), 0.4, 0.85),
     Fact("things/slide-projector", "shortest gap between slide changes (s)", lambda x, r: change_gaps_s(x, r).min(),
