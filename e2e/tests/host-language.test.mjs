@@ -2,7 +2,7 @@
 // Chinese, Chinese where it names Chinese or none (C). The tray's menu and tooltip as the
 // desktop reads them over D-Bus, the media player's title as playerctl reads it, the
 // window's title, the help, and the languages the page finds on its bridge; then the
-// page's own word (ui://language) switches the running program's texts at once.
+// page's own word (ui://language) switches the running program's texts and title at once.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -48,6 +48,7 @@ async function expectTexts({ tray, program }, texts, what) {
   }
   await eventually(async () => (await tray.desktop.properties()).ToolTip.text === texts.tooltip, { what: `${what}: the tooltip` });
   await eventually(async () => mediaTitle() === texts.title, { what: `${what}: the media title` });
+  await eventually(async () => findWindow(texts.title)?.mapped === true, { what: `${what}: a window titled ${texts.title}` });
   assert.ok(program.running);
 }
 
@@ -64,14 +65,13 @@ for (const [locale, texts, languages] of [
     try {
       await expectTexts(journey, texts, `the tray in ${locale}`);
       assert.deepEqual(await journey.program.session.execute('return window.__SONVALE_HOST__.languages;'), languages);
-      assert.equal(findWindow(texts.title)?.mapped, true, `a window titled ${texts.title}`);
     } finally {
       await endJourney(journey);
     }
   });
 }
 
-test('the page\'s language switches the running program\'s texts at once, and back', async () => {
+test('the page\'s language switches the running program\'s texts and window title at once, and back', async () => {
   const journey = await beginJourney({ ears: false, env: { LANG: 'en_US.UTF-8', LANGUAGE: 'fr:de' } });
   try {
     assert.deepEqual(await journey.program.session.execute('return window.__SONVALE_HOST__.languages;'), ['fr', 'de', 'en_US.UTF-8']);

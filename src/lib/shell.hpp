@@ -33,6 +33,8 @@ class Window {
   /// Minimises the window; it stays listed by the desktop (dock, taskbar, window switcher).
   virtual void minimise() = 0;
   virtual void focus() = 0;
+  /// The title the desktop shows for the window (its title bar, the window switcher).
+  virtual void set_title(std::string title) = 0;
 };
 
 enum class WindowEvent {

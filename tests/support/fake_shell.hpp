@@ -46,6 +46,19 @@ class FakeWindow : public Window {
     minimised = true;
   }
   void focus() override { requests.push_back("focus"); }
+  /// Asked from the bus's thread: kept apart from the requests.
+  void set_title(std::string text) override {
+    std::lock_guard lock(title_lock);
+    title = std::move(text);
+  }
+  std::string shown_title() {
+    std::lock_guard lock(title_lock);
+    return title;
+  }
+
+ private:
+  std::mutex title_lock;
+  std::string title;
 };
 
 struct SentEvent {

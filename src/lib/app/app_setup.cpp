@@ -18,8 +18,11 @@
 namespace sonvale {
 
 void follow_page_language(Shell& shell) {
-  shell.events().listen(kUiLanguage, [](const std::string& payload) {
-    if (const auto language = parse_language_payload(payload)) set_host_language(*language);
+  shell.events().listen(kUiLanguage, [&shell](const std::string& payload) {
+    const auto language = parse_language_payload(payload);
+    if (!language) return;
+    set_host_language(*language);
+    if (Window* main = shell.window(config::kMainWindowLabel)) main->set_title(std::string(host_text(Text::window_title)));
   });
 }
 

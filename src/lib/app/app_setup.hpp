@@ -43,7 +43,7 @@ struct AppSetup {
 AppSetup make_app_setup();
 
 /// Start-up step: the host's texts follow the language the page says it speaks
-/// ("ui://language"), for the rest of the program.
+/// ("ui://language"), for the rest of the program, the main window's title at once.
 void follow_page_language(Shell& shell);
 
 }  // namespace sonvale

@@ -73,6 +73,10 @@ void MainWindow::focus() {
   run_on_main([this] { gtk_window_present(window_); });
 }
 
+void MainWindow::set_title(std::string title) {
+  run_on_main([this, title = std::move(title)] { gtk_window_set_title(window_, title.c_str()); });
+}
+
 gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   return static_cast<MainWindow*>(self)->on_event_(WindowEvent::CloseRequested) ? TRUE : FALSE;
 }

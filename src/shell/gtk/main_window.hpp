@@ -30,6 +30,7 @@ class MainWindow final : public Window {
   void unminimise() override;
   void minimise() override;
   void focus() override;
+  void set_title(std::string title) override;
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);

@@ -134,6 +134,10 @@ void MainWindow::focus() {
   });
 }
 
+void MainWindow::set_title(std::string title) {
+  run_on_main([this, title = std::move(title)] { SetWindowTextW(window_, widen(title).c_str()); });
+}
+
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);

@@ -56,6 +56,7 @@ class MainWindow final : public Window {
   void unminimise() override;
   void minimise() override;
   void focus() override;
+  void set_title(std::string title) override;
 
  private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
