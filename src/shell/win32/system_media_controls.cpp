@@ -52,13 +52,46 @@ class ButtonHandler final : public ComObject<winrt::IButtonPressedHandler, IAgil
   std::shared_ptr<SystemMediaControls::Listener> listener_;
 };
 
+// The Windows Runtime's functions, taken from combase.dll as the program runs, so that
+// the program needs no library that Windows before 8 lacks.
+struct Runtime {
+  decltype(&RoGetActivationFactory) get_factory = nullptr;
+  decltype(&WindowsCreateString) create_string = nullptr;
+  decltype(&WindowsDeleteString) delete_string = nullptr;
+
+  static const Runtime& get() {
+    static const Runtime runtime = [] {
+      Runtime found;
+      if (HMODULE library = LoadLibraryExW(L"combase.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+        found.get_factory = entry<decltype(&RoGetActivationFactory)>(library, "RoGetActivationFactory");
+        found.create_string = entry<decltype(&WindowsCreateString)>(library, "WindowsCreateString");
+        found.delete_string = entry<decltype(&WindowsDeleteString)>(library, "WindowsDeleteString");
+      }
+      return found;
+    }();
+    return runtime;
+  }
+  bool usable() const { return get_factory && create_string && delete_string; }
+
+ private:
+  template <typename Function>
+  static Function entry(HMODULE library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+  }
+};
+
 // A string of the Windows Runtime, deleted with its holder.
 class Text {
  public:
   explicit Text(const std::wstring& text) {
-    if (FAILED(WindowsCreateString(text.c_str(), static_cast<UINT32>(text.size()), &value_))) value_ = nullptr;
+    const Runtime& runtime = Runtime::get();
+    if (!runtime.usable() ||
+        FAILED(runtime.create_string(text.c_str(), static_cast<UINT32>(text.size()), &value_)))
+      value_ = nullptr;
   }
-  ~Text() { WindowsDeleteString(value_); }
+  ~Text() {
+    if (value_) Runtime::get().delete_string(value_);
+  }
   Text(const Text&) = delete;
   Text& operator=(const Text&) = delete;
   HSTRING get() const { return value_; }
@@ -85,10 +118,10 @@ std::optional<MediaCommand> command_for_button(winrt::MediaButton button) {
 }
 
 std::unique_ptr<SystemMediaControls> SystemMediaControls::for_window(HWND window, CommandSink on_command) {
-  if (!window) return nullptr;
+  if (!window || !Runtime::get().usable()) return nullptr;
   const Text name(winrt::kControlsClass);
   winrt::ISystemMediaTransportControlsInterop* interop = nullptr;
-  if (!name.get() || FAILED(RoGetActivationFactory(name.get(), winrt::IID_ISystemMediaTransportControlsInterop,
+  if (!name.get() || FAILED(Runtime::get().get_factory(name.get(), winrt::IID_ISystemMediaTransportControlsInterop,
                                                    reinterpret_cast<void**>(&interop))) || !interop)
     return nullptr;
   winrt::ISystemMediaTransportControls* controls = nullptr;
