@@ -81,7 +81,7 @@ TEST(HostTexts, FillingPutsEachValueInItsPlaceOnce) {
     EXPECT_EQ(fill_text(c.pattern, {"a", "b"}), c.expected) << c.pattern;
   }
   // A value that looks like a part is not filled again.
-  EXPECT_EQ(fill_text("{0}: {1}", {"/tmp/{1}", "x"}), "/tmp/{1}: x");
+  EXPECT_EQ(fill_text("{0}: {1}", {"rain {1}.mp3", "x"}), "rain {1}.mp3: x");
 }
 
 }  // namespace
