@@ -10,6 +10,8 @@ import { after, before, test } from 'node:test';
 
 import { BUILD, DATA_DIR, PROGRAM, USER_DIR, startProgram } from './lib/wine.mjs';
 
+const VK_MEDIA_PLAY_PAUSE = 0xb3;
+
 const DOCUMENT = 'sonvale://localhost/index.html';
 const dir = mkdtempSync(join(tmpdir(), 'sonvale-webview2-double-'));
 let program;
@@ -104,6 +106,33 @@ test('resources: the document, and a data-folder file in byte ranges', async () 
   program.send({ page: 'request', uri: outside });
   const refused = await program.nextMessage(recorded('response', (m) => m.uri === outside));
   assert.notEqual(refused.status, 200, 'nothing outside the readable folders');
+});
+
+test('a drop’s files handed over with the page’s message are imported', async () => {
+  const music = join(USER_DIR, 'Music');
+  mkdirSync(music, { recursive: true });
+  writeFileSync(join(music, '海浪.mp3'), Buffer.concat([Buffer.from('ID3\x04\x00'), Buffer.alloc(1000, 7)]));
+  const path = `C:\\users\\${USER_DIR.split('/').pop()}\\Music\\海浪.mp3`;
+  program.send({
+    page: 'message',
+    text: JSON.stringify({ kind: 'invoke', id: 20, cmd: 'import_dropped_sounds', args: {} }),
+    files: [path],
+  });
+  const reply = JSON.parse((await program.nextMessage(posted((m) => m.id === 20), { what: 'the import' })).text);
+  assert.equal(reply.ok, true, JSON.stringify(reply));
+  assert.deepEqual(reply.value.added.map((added) => added.name), ['海浪']);
+});
+
+test('the play/pause key while the page has the keyboard plays and pauses, and the page never sees it', async () => {
+  fromPage({ kind: 'emit', event: 'ui://mix_empty', payload: false });
+  fromPage({ kind: 'emit', event: 'ui://playing', payload: true });
+  program.send({ page: 'key', key: VK_MEDIA_PLAY_PAUSE });
+  assert.equal((await program.nextMessage(recorded('key', (m) => !m.up))).handled, true);
+  await program.nextMessage(posted((m) => m.event === 'tray://set_playing' && m.payload === false), { what: 'pause' });
+  program.send({ page: 'key', key: VK_MEDIA_PLAY_PAUSE, up: true });
+  assert.equal((await program.nextMessage(recorded('key', (m) => m.up))).handled, true, 'its release is kept too');
+  program.send({ page: 'key', key: 0x41 /* A */ });
+  assert.equal((await program.nextMessage(recorded('key', (m) => !m.up))).handled, false, 'other keys reach the page');
 });
 
 test('a page process that ends is replaced: the document is shown again', async () => {

@@ -10,8 +10,10 @@
 // {"double":"new_window","uri","handled"}, {"double":"settings",…} and
 // {"double":"response","uri","status","reason","headers","body"}. In, what the page or the
 // engine does: {"page":"message","text","source"?}, {"page":"navigate","uri","frame"?},
-// {"page":"open","uri"}, {"page":"request","uri","range"?}, {"page":"crash","kind"?} and
-// {"page":"settings"}. Every event reaches the program on the thread that created the
+// {"page":"open","uri"}, {"page":"request","uri","range"?}, {"page":"crash","kind"?},
+// {"page":"key","key","up"?} (a key pressed while the page has the keyboard; recorded as
+// {"double":"key",…,"handled"}) and {"page":"settings"}; a message may carry "files", paths
+// handed over with it as a drop's. Every event reaches the program on the thread that created the
 // environment, from its own message loop, as the engine's do.
 #include <windows.h>
 
@@ -301,10 +303,47 @@ class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEvent
   ICoreWebView2WebResourceResponse* response_ = nullptr;
 };
 
-class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs> {
+// A file the page hands over with a message (a drop's).
+class PageFile final : public Object<ICoreWebView2File> {
  public:
-  MessageArgs(std::wstring source, std::wstring text)
-      : Object({IID_ICoreWebView2WebMessageReceivedEventArgs}), source_(std::move(source)), text_(std::move(text)) {}
+  explicit PageFile(std::wstring path) : Object({IID_ICoreWebView2File}), path_(std::move(path)) {}
+  HRESULT STDMETHODCALLTYPE get_Path(LPWSTR* value) override { return hand_out(path_, value); }
+
+ private:
+  std::wstring path_;
+};
+
+class PageObjects final : public Object<ICoreWebView2ObjectCollectionView> {
+ public:
+  explicit PageObjects(std::vector<std::wstring> paths) : Object({IID_ICoreWebView2ObjectCollectionView}) {
+    for (auto& path : paths) files_.push_back(new PageFile(std::move(path)));
+  }
+  ~PageObjects() override {
+    for (PageFile* file : files_) file->Release();
+  }
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override { return *value = static_cast<UINT32>(files_.size()), S_OK; }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, IUnknown** value) override {
+    if (index >= files_.size()) return E_INVALIDARG;
+    files_[index]->AddRef();
+    *value = files_[index];
+    return S_OK;
+  }
+
+ private:
+  std::vector<PageFile*> files_;
+};
+
+class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs2> {
+ public:
+  MessageArgs(std::wstring source, std::wstring text, std::vector<std::wstring> files)
+      : Object({IID_ICoreWebView2WebMessageReceivedEventArgs, IID_ICoreWebView2WebMessageReceivedEventArgs2}),
+        source_(std::move(source)), text_(std::move(text)), objects_(new PageObjects(std::move(files))) {}
+  ~MessageArgs() override { objects_->Release(); }
+  HRESULT STDMETHODCALLTYPE get_AdditionalObjects(ICoreWebView2ObjectCollectionView** value) override {
+    objects_->AddRef();
+    *value = objects_;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override { return hand_out(source_, value); }
   HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
     return hand_out(widen(Json(narrow(text_.c_str())).dump()), value);
@@ -313,6 +352,27 @@ class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs
 
  private:
   std::wstring source_, text_;
+  PageObjects* objects_;
+};
+
+class KeyArgs final : public Object<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  KeyArgs(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind)
+      : Object({IID_ICoreWebView2AcceleratorKeyPressedEventArgs}), key_(key), kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override { return *value = kind_, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override { return *value = key_, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* value) override { return *value = 0, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) override {
+    *value = {};
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override { return *value = handled, S_OK; }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override { return handled = value, S_OK; }
+  BOOL handled = FALSE;
+
+ private:
+  UINT key_;
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
 };
 
 class NavigationArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
@@ -510,7 +570,10 @@ void WebView::act(const Json& command) {
   const std::string what = command.value("page", "");
   if (what == "message") {
     const std::wstring source = command.contains("source") ? widen(command["source"].get<std::string>()) : source_;
-    auto* args = new MessageArgs(source, widen(command.value("text", "")));
+    std::vector<std::wstring> files;
+    if (command.contains("files"))
+      for (const auto& path : command["files"]) files.push_back(widen(path.get<std::string>()));
+    auto* args = new MessageArgs(source, widen(command.value("text", "")), std::move(files));
     messages_.fire(static_cast<ICoreWebView2*>(this), args);
     args->Release();
   } else if (what == "navigate") {
@@ -558,6 +621,13 @@ class Controller final : public Object<ICoreWebView2Controller> {
     view_->AddRef();
     *value = view_;
     return S_OK;
+  }
+  // A key pressed (or released) while the page has the keyboard.
+  void press(UINT key, bool up) {
+    auto* args = new KeyArgs(key, up ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN);
+    keys_.fire(static_cast<ICoreWebView2Controller*>(this), args);
+    record({{"double", "key"}, {"key", key}, {"up", up}, {"handled", args->handled != FALSE}});
+    args->Release();
   }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL *) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT *) override { return E_NOTIMPL; }
@@ -645,7 +715,11 @@ void listen() {
         Json command = Json::parse(line, nullptr, false);
         if (!command.is_object()) continue;
         later([command = std::move(command)] {
-          if (Environment::the_view) Environment::the_view->act(command);
+          if (command.value("page", "") == "key") {
+            Environment::controller()->press(command.value("key", 0u), command.value("up", false));
+          } else if (Environment::the_view) {
+            Environment::the_view->act(command);
+          }
         });
       }
     }
