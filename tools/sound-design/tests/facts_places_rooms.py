@@ -120,7 +120,22 @@ def beeper(strength=False):
     return measure
 
 
+def bar_s(x, rate):
+    """The waltz's bar: the strongest period, between 0.8 and 1.5 s, of the level where
+    the bass drum and the bass pipe sound on each bar's first beat (40–90 Hz)."""
+    return periodicity(x, rate, 0.8, 1.5, 40, 90)[0]
+
+
+def bars_off_whole(x, rate):
+    """How far the loop is from a whole number of bars, in bars (0 when the tune's bars
+    close the circle)."""
+    bars = x.shape[-1] / rate / bar_s(x, rate)
+    return float(abs(bars - round(bars)))
+
+
 CHURCH = "places/church"
+CAROUSEL = "places/carousel"
+CAROUSEL_BAR = library.load(CAROUSEL).BAR_S
 SITE = "places/construction-site"
 UNDERWATER = "places/underwater"
 LIBRARY = "places/library"
@@ -149,6 +164,11 @@ FACTS = [
     Fact(UNDERWATER, "energy above 5 kHz", lambda x, r: band_energy(x, r, 5000, 24000), 0.0, 0.002),
     Fact(UNDERWATER, "spectral centroid (Hz)", centroid_hz, 80, 500),
     Fact(UNDERWATER, "share of moments a bubble rings", lambda x, r: ringing_share(x, r, 300, 4000), 0.08, 0.6),
+    # A waltz at 160 beats a minute: a bar of three every 1.125 s, the loop whole bars.
+    Fact(CAROUSEL, "the waltz's bar (s)", bar_s, 0.99 * CAROUSEL_BAR, 1.01 * CAROUSEL_BAR),
+    Fact(CAROUSEL, "the bar's beat stands out (strength of its period)",
+         lambda x, r: periodicity(x, r, 0.8, 1.5, 40, 90)[1], 0.5, 1.0),
+    Fact(CAROUSEL, "the loop's bars are whole (bars off)", bars_off_whole, 0.0, 0.1),
     # A reversing alarm beeps half a second on, half off, whatever else is going on.
     Fact(SITE, "the reversing beeper's cycle (s)", beeper(), 0.97, 1.03),
     Fact(SITE, "the beeper's cycle stands out of the site's din (strength)", beeper(strength=True), 0.5, 1.0),

@@ -59,15 +59,17 @@ def _glottal(x: np.ndarray, rate: int) -> np.ndarray:
 
 
 def voices(rng: np.random.Generator, rate: int, syllables: list[Syllable], seconds: float, singers: int = 8,
-           detune_cents: float = 10.0, spread_s: float = 0.025, groups: int = 3) -> np.ndarray:
+           detune_cents: float = 10.0, spread_s: float = 0.025, groups: int = 3,
+           throat: float | None = None) -> np.ndarray:
     """The chant of `singers` voices over `seconds` (mono at `rate`). Voices are shaped in
-    `groups`, each a throat length of its own."""
+    `groups`, each a throat length of its own, or all with formants `throat` times a
+    man's (a child's, shorter, near 1.3)."""
     n = int(seconds * rate)
     t = np.arange(n) / rate
     out = np.zeros(n)
     per_group = np.array_split(np.arange(singers), groups)
     for members in per_group:
-        throat = rng.uniform(0.93, 1.05)
+        scale = rng.uniform(0.93, 1.05) if throat is None else throat
         source = np.zeros(n)
         offsets = []
         for _ in members:
@@ -93,7 +95,7 @@ def voices(rng: np.random.Generator, rate: int, syllables: list[Syllable], secon
             source += rng.uniform(0.6, 1.0) * gate * _pulses(rate, n, pitch, rng)
         voiced = _glottal(source, rate)
         mean_offset = np.mean(offsets, axis=0)
-        out += _shaped(rng, rate, voiced, syllables, mean_offset, throat, len(members))
+        out += _shaped(rng, rate, voiced, syllables, mean_offset, scale, len(members))
     return out
 
 
