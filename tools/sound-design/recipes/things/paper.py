@@ -13,7 +13,7 @@ import numpy as np
 from scipy import signal
 
 from designer.loop import Loop
-from designer.units import contact, events, filters, noise, space
+from designer.units import contact, events, noise, space
 
 SECONDS = 60
 SEED = 13
