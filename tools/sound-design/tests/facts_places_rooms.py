@@ -133,7 +133,19 @@ def bars_off_whole(x, rate):
     return float(abs(bars - round(bars)))
 
 
+def strongest_line_hz(low_hz, high_hz):
+    """The frequency of the strongest steady line between two bounds over the whole loop
+    (a machine's tone stands as a sharp peak in a long spectrum; noise does not)."""
+    def measure(x, rate):
+        spectrum = np.abs(np.fft.rfft(mono(x)))
+        freqs = np.fft.rfftfreq(x.shape[-1], 1 / rate)
+        band = (freqs >= low_hz) & (freqs < high_hz)
+        return float(freqs[band][np.argmax(spectrum[band])])
+    return measure
+
+
 CHURCH = "places/church"
+LAB = "places/laboratory"
 CAROUSEL = "places/carousel"
 CAROUSEL_BAR = library.load(CAROUSEL).BAR_S
 SITE = "places/construction-site"
@@ -169,6 +181,10 @@ FACTS = [
     Fact(CAROUSEL, "the bar's beat stands out (strength of its period)",
          lambda x, r: periodicity(x, r, 0.8, 1.5, 40, 90)[1], 0.5, 1.0),
     Fact(CAROUSEL, "the loop's bars are whole (bars off)", bars_off_whole, 0.0, 0.1),
+    # A compressor hums at twice the mains (50 Hz in China); the hood's fan sounds its
+    # blades: seven at 1450 rpm, 169 Hz.
+    Fact(LAB, "the compressor's hum (Hz)", strongest_line_hz(80, 125), 99.5, 100.5),
+    Fact(LAB, "the fan's blade tone (Hz)", strongest_line_hz(150, 190), 168.0, 170.5),
     # A reversing alarm beeps half a second on, half off, whatever else is going on.
     Fact(SITE, "the reversing beeper's cycle (s)", beeper(), 0.97, 1.03),
     Fact(SITE, "the beeper's cycle stands out of the site's din (strength)", beeper(strength=True), 0.5, 1.0),
