@@ -58,10 +58,11 @@ export async function probe(...args) {
   return JSON.parse(line);
 }
 
-/** The program started in the background. With `standin`, its page is the stand-in over
- * standard input and output: `send` writes a page message, `nextMessage` waits for one. */
-export function startProgram({ args = [], standin = true, program = PROGRAM } = {}) {
-  const env = { ...process.env, ...(standin ? { SONVALE_PAGE_STANDIN: 'stdio' } : {}) };
+/** The program started in the background, `env` added to its environment. With `standin`,
+ * its page is the stand-in over standard input and output: `send` writes a page message,
+ * `nextMessage` waits for one. */
+export function startProgram({ args = [], standin = true, program = PROGRAM, env: extra = {} } = {}) {
+  const env = { ...process.env, ...extra, ...(standin ? { SONVALE_PAGE_STANDIN: 'stdio' } : {}) };
   const child = spawn('wine', [program, ...args], { env, stdio: ['pipe', 'pipe', 'pipe'] });
   const messages = [];
   let stderr = '';
