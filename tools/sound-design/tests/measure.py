@@ -79,10 +79,22 @@ def periodicity(x: np.ndarray, rate: int, low_s: float, high_s: float, low_hz: f
     return best / env_rate, float(auto[best])
 
 
+def whitened(y: np.ndarray, rate: int, smooth_hz: float = 2.0) -> np.ndarray:
+    """The signal with every frequency given equal weight: its spectrum over the loop's
+    long-term spectrum (smoothed over `smooth_hz`), so no steady tone outweighs the rest."""
+    spectrum = np.fft.rfft(y)
+    width = max(1, int(smooth_hz * y.size / rate))
+    long_term = np.sqrt(np.convolve(np.abs(spectrum) ** 2, np.ones(width) / width, mode="same"))
+    return np.fft.irfft(spectrum / np.maximum(long_term, 1e-12 * long_term.max()), y.size)
+
+
 def repeated_stretch(x: np.ndarray, rate: int, probe_s: float = 2.0, probes: int = 6) -> float:
     """The highest correlation between a stretch of the loop and any other place in it
-    (beyond the stretch itself): near 1 where the loop is tiled, low for a living sound."""
-    y = mono(x)
+    (beyond the stretch itself): near 1 where the loop is tiled or an event's very shape
+    comes back, low for a living sound. Taken on the whitened signal: a copy repeats in
+    every band, while a long ring (a bell, a bowl, a held chord) is like itself only in its
+    own partials and would otherwise read as a copy of itself one period on."""
+    y = whitened(mono(x), rate)
     y = signal.sosfilt(signal.butter(2, 200, btype="highpass", fs=rate, output="sos"), y)
     n, width = y.size, int(probe_s * rate)
     worst = 0.0
