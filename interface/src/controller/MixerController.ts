@@ -282,8 +282,8 @@ export class MixerController {
   }
 
   /** Takes in the files just dropped on the window. */
-  importDroppedSounds(): Promise<void> {
-    return this.mySounds.importDropped();
+  importDroppedSounds(files?: ArrayLike<File>): Promise<void> {
+    return this.mySounds.importDropped(files);
   }
 
   renameMySound(soundId: string, name: string): void {

@@ -98,17 +98,18 @@ export class MySounds {
   }
 
   /** Takes in the files just dropped on the window. */
-  importDropped(): Promise<void> {
-    return this.importWith(IMPORT_DROPPED_SOUNDS_COMMAND);
+  importDropped(files?: ArrayLike<File>): Promise<void> {
+    return this.importWith(IMPORT_DROPPED_SOUNDS_COMMAND, files);
   }
 
-  private async importWith(command: string): Promise<void> {
+  /** `files`: a drop's, for a host that reads them from the page's message (one that reads the drop itself ignores them). */
+  private async importWith(command: string, files?: ArrayLike<File>): Promise<void> {
     if (!this.host.isDesktopHost() || this.busy) return;
     this.busy = true;
     this.messages = [];
     this.hooks.changed();
     try {
-      const outcome = readOutcome(await this.host.invoke(command));
+      const outcome = readOutcome(await this.host.invoke(command, {}, files));
       const messages = [...outcome.errors];
       for (const { file, name } of outcome.added) {
         const known = this.sounds.find((sound) => sound.file === file);

@@ -14,7 +14,7 @@ export interface HostApi {
   isDesktopHost(): boolean;
   /** The system's preferred languages, most wanted first, as the host gives them. */
   hostLanguages(): readonly string[];
-  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
+  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>, files?: ArrayLike<File>): Promise<T>;
   listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<() => void>;
   emit(event: string, payload: unknown): Promise<void>;
   HostStore: { load(name: string): Promise<KeyValueStore> };

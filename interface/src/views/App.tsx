@@ -131,7 +131,7 @@ function useControllerState(controller: MixerController) {
  * Files dropped anywhere on the window are taken in as the user's own sounds. The host
  * reads the dropped files itself; the page only says that a drop happened.
  */
-function useFileDrops(isDesktopHost: boolean, onDropFiles: () => void) {
+function useFileDrops(isDesktopHost: boolean, onDropFiles: (files: ArrayLike<File>) => void) {
   useEffect(() => {
     if (!isDesktopHost) return undefined;
     // WebKitGTK shows dragged files as their addresses ("text/uri-list"), other engines as
@@ -146,7 +146,7 @@ function useFileDrops(isDesktopHost: boolean, onDropFiles: () => void) {
     const onDrop = (event: DragEvent) => {
       if (!carriesFiles(event)) return;
       event.preventDefault();
-      onDropFiles();
+      onDropFiles(event.dataTransfer?.files ?? []);
     };
     window.addEventListener('dragover', onDragOver);
     window.addEventListener('drop', onDrop);
@@ -180,9 +180,9 @@ function bindActions(controller: MixerController) {
     onCancelSleepTimer: () => controller.cancelSleepTimer(),
     onInstallSounds: () => inBackground(controller.installSounds()),
     onAddMySounds: () => inBackground(controller.addMySounds()),
-    onDropFiles: () => {
+    onDropFiles: (files: ArrayLike<File>) => {
       controller.selectCategory(MY_SOUNDS_CATEGORY);
-      inBackground(controller.importDroppedSounds());
+      inBackground(controller.importDroppedSounds(files));
     },
     onRenameMySound: (soundId: string, name: string) => controller.renameMySound(soundId, name),
     onRemoveMySound: (soundId: string) => inBackground(controller.removeMySound(soundId)),

@@ -117,6 +117,20 @@ describe("the user's own sounds", () => {
     expect(findSound(mySoundId('aaaa.mp3'))).toBeUndefined();
   });
 
+  it("hands a drop's files to the host with the import, for a host that reads them from the message", async () => {
+    folder.set('aaaa.mp3', '1');
+    const { host, sounds } = setUp();
+    const handed: unknown[] = [];
+    host.commands.set('import_dropped_sounds', async (_, files) => {
+      handed.push(files);
+      return { added: [{ file: 'aaaa.mp3', name: '雨' }], errors: [] };
+    });
+    const files = [new File(['x'], 'rain.mp3')];
+    await sounds.importDropped(files);
+    expect(handed).toEqual([files]);
+    expect(sounds.sounds.map((sound) => sound.name)).toEqual(['雨']);
+  });
+
   it('does nothing in a plain browser', async () => {
     const { host, sounds } = setUp([{ added: [{ file: 'aaaa.mp3', name: '雨' }], errors: [] }]);
     host.desktop = false;

@@ -12,7 +12,7 @@ export class FakeHost implements HostApi {
   desktop = true;
   readonly sent: SentEvent[] = [];
   readonly handlers = new Map<string, (payload: unknown) => void>();
-  readonly commands = new Map<string, (args?: Record<string, unknown>) => Promise<unknown>>();
+  readonly commands = new Map<string, (args?: Record<string, unknown>, files?: ArrayLike<File>) => Promise<unknown>>();
   /** The store file's content; absent keys are absent. */
   readonly file: Record<string, unknown> = {};
   readonly openedStores: string[] = [];
@@ -33,9 +33,9 @@ export class FakeHost implements HostApi {
     return this.languages;
   }
 
-  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+  invoke<T = unknown>(cmd: string, args?: Record<string, unknown>, files?: ArrayLike<File>): Promise<T> {
     const command = this.commands.get(cmd);
-    return (command ? command(args) : Promise.reject(`no command ${cmd}`)) as Promise<T>;
+    return (command ? command(args, files) : Promise.reject(`no command ${cmd}`)) as Promise<T>;
   }
 
   async listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<() => void> {
