@@ -36,7 +36,7 @@ export function stateOf({ mix = [], presets = [], globalVolume = 0.6 } = {}) {
  */
 export async function beginJourney({ home = makeHome(), state, tray = true, ears = true, env = {}, binary } = {}) {
   if (state) seedState(home, state);
-  const journey = { home, dataDir: dataDirOf(home) };
+  const journey = { home, dataDir: dataDirOf(home), env };
   try {
     if (tray) journey.tray = await TrayMenu.start();
     if (ears) journey.ears = await SinkRecorder.start(typeof ears === 'number' ? { rate: ears } : {});
@@ -50,10 +50,10 @@ export async function beginJourney({ home = makeHome(), state, tray = true, ears
   return journey;
 }
 
-/** Starts the program again in the same home (ending it first if it still runs), keeping the tray host and the ears. */
+/** Starts the program again in the same home and environment (ending it first if it still runs), keeping the tray host and the ears. */
 export async function restartProgram(journey) {
   await journey.program?.stop();
-  journey.program = await launchProgram({ home: journey.home });
+  journey.program = await launchProgram({ home: journey.home, env: journey.env });
   journey.page = new WindowPage(journey.program.session);
   if (journey.tray) await journey.tray.waitForIcon();
 }

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { APP_BINARY, closeWindow, findWindow, homeEnv, makeHome } from '../lib/app.mjs';
-import { beginJourney, endJourney } from '../lib/journey.mjs';
+import { beginJourney, endJourney, restartProgram } from '../lib/journey.mjs';
 import { playerProperty } from '../lib/media-player.mjs';
 import { eventually } from '../tools/tray-desktop.mjs';
 
@@ -16,12 +16,14 @@ const CHINESE = {
   tooltip: '已暂停',
   title: 'Sonvale 环境音',
   help: '用法：sonvale [选项]',
+  mixer: '混音台',
 };
 const ENGLISH = {
   labels: ['Play', 'Mute', 'Hide Window', 'Presets', 'Save a preset first', 'Quit'],
   tooltip: 'Paused',
   title: 'Sonvale Ambient Sounds',
   help: 'Usage: sonvale [OPTION]',
+  mixer: 'Mixer',
 };
 
 const EMIT = `
@@ -64,6 +66,11 @@ for (const [locale, texts, languages] of [
     const journey = await beginJourney({ ears: false, env: { LANG: locale } });
     try {
       await expectTexts(journey, texts, `the tray in ${locale}`);
+      // The window itself: its mixer's title, and no Han character anywhere in English.
+      await journey.page.waitFor((view) => view.categories.length === 10, { what: 'the categories' });
+      const shown = await journey.program.session.execute("return [document.querySelector('.mixerTitle').textContent, document.body.innerText];");
+      assert.equal(shown[0], texts.mixer);
+      if (texts === ENGLISH) assert.doesNotMatch(shown[1], /\p{Script=Han}/u);
       assert.deepEqual(await journey.program.session.execute('return window.__SONVALE_HOST__.languages;'), languages);
     } finally {
       await endJourney(journey);
@@ -82,6 +89,22 @@ test('the page\'s language switches the running program\'s texts and window titl
     assert.deepEqual((await journey.tray.entries()).map((entry) => entry.id), ids, 'the same items, relabelled');
     await journey.program.session.execute(EMIT, ['ui://language', 'en']);
     await expectTexts(journey, ENGLISH, 'English again');
+  } finally {
+    await endJourney(journey);
+  }
+});
+
+test('the window menu\'s language switches the window, the tray and the media title at once, and is kept after a restart', async () => {
+  const journey = await beginJourney({ ears: false, env: { LANG: 'en_US.UTF-8' } });
+  try {
+    await expectTexts(journey, ENGLISH, 'English from the system');
+    await journey.page.click('.windowMenuButton');
+    await journey.page.click('.windowMenuItem', '中文');
+    await expectTexts(journey, CHINESE, 'Chinese from the window menu');
+    await journey.page.waitFor((view) => view.categories[0]?.label === '自然', { what: 'the window in Chinese' });
+    await restartProgram(journey);
+    await expectTexts(journey, CHINESE, 'Chinese after a restart');
+    await journey.page.waitFor((view) => view.categories[0]?.label === '自然', { what: 'the window in Chinese after a restart' });
   } finally {
     await endJourney(journey);
   }

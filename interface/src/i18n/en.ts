@@ -6,7 +6,7 @@ const plural = (count: number, one: string, other: string) =>
   `${new Intl.NumberFormat('en').format(count)} ${new Intl.PluralRules('en').select(count) === 'one' ? one : other}`;
 
 export const en: Texts = {
-  appHeading: 'Sonvale ambient sound',
+  appHeading: 'Sonvale Ambient Sounds',
   categoryListLabel: 'Sound categories',
   categoryLabels: {
     Nature: 'Nature',
