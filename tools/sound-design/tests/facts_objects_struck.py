@@ -353,6 +353,86 @@ def strongest_hz(x, rate, low_hz, high_hz):
     return float(freqs[band][np.argmax(db[band])])
 
 
+# A singing bowl some 18 cm across: its fundamental near 231 Hz.
+BOWL_BAND_HZ = (215, 247)
+
+
+def around(y, width):
+    """A circular moving average over `width` steps."""
+    kernel = np.ones(width) / width
+    return np.convolve(np.concatenate([y[-width:], y, y[:width]]), kernel, mode="same")[width:-width]
+
+
+def doublet_apart_hz(x, rate, band_hz=BOWL_BAND_HZ, window_s=16.0):
+    """How far apart the two strongest peaks in a partial's band lie, in the average of
+    long (16 s) spectra that resolve a fraction of a hertz: a doublet's split, which is
+    the rate at which it beats."""
+    mixed = x.mean(axis=0)
+    width = int(window_s * rate)
+    frames = np.array([mixed[i:i + width] for i in range(0, mixed.size - width, width // 2)]) * np.hanning(width)
+    freqs = np.fft.rfftfreq(width, 1 / rate)
+    band = (freqs >= band_hz[0]) & (freqs <= band_hz[1])
+    db = 10 * np.log10((np.abs(np.fft.rfft(frames, axis=1)[:, band]) ** 2).mean(axis=0) + 1e-30)
+    peaks, _ = signal.find_peaks(db, prominence=3)
+    top = peaks[np.argsort(db[peaks])[::-1][:2]]
+    return float(abs(np.diff(freqs[band][top]))[0]) if top.size == 2 else 0.0
+
+
+def beating_share(x, rate, band_hz=BOWL_BAND_HZ):
+    """How much of a partial's level's wavering (dB about its 2-s trend, in either ear)
+    lies at the rate its doublet beats: near 1 when the level rises and falls at that
+    beat, low when it wavers at random or holds still."""
+    apart = doublet_apart_hz(x, rate, band_hz)
+    rows = []
+    for side in x:
+        env, env_rate = envelope(side, rate, *band_hz, step_s=0.05)
+        db = 20 * np.log10(np.maximum(env, 1e-9))
+        rows.append(db - around(db, int(2.0 * env_rate)))
+    wobble = np.array(rows)
+    power = (np.abs(np.fft.rfft(wobble * np.hanning(wobble.shape[-1]), axis=-1)) ** 2).sum(axis=0)
+    hz = np.fft.rfftfreq(wobble.shape[-1], 1 / env_rate)
+    near = (hz >= 0.8 * apart) & (hz <= 1.25 * apart)
+    return float(power[near].sum() / power[(hz >= 0.1) & (hz <= 10)].sum())
+
+
+def strike_gaps_s(x, rate, band_hz=(500, 4000), within_db=20):
+    """The gaps (s) between strikes round the loop: sudden rises of the upper partials'
+    level, at least 5 s apart and within `within_db` of the loudest (a rubbing mallet's
+    first grit, out of near silence, is no strike)."""
+    starts = onsets(x, rate, *band_hz, rise_db=12, gap_s=5, step_s=0.01)
+    env, env_rate = envelope(x, rate, *band_hz, step_s=0.01)
+    db = 20 * np.log10(np.maximum(env, 1e-9))
+    after = np.array([db[int(at * env_rate):int(at * env_rate) + 10].max() for at in starts])
+    starts = starts[after >= np.percentile(db, 99.9) - within_db]
+    return np.diff(np.append(starts, starts[0] + x.shape[-1] / rate)) if starts.size else np.zeros(1)
+
+
+def longest_swell_s(x, rate, band_hz=BOWL_BAND_HZ, step_s=0.1, climb_db=10.0, stand_db=12.0):
+    """The longest stretch (s) over which a partial's level (over 2 s) keeps rising,
+    every step above the level half a second before, standing `stand_db` over the bands
+    beside it (a tone, not a gust of noise) and climbing by `climb_db` at least on the
+    way: a tone being fed, as a rubbed bowl's is; a struck one jumps and decays."""
+    def level(low_hz, high_hz):
+        env, _ = envelope(x, rate, low_hz, high_hz, step_s=step_s)
+        return around(20 * np.log10(np.maximum(env, 1e-9)), int(2.0 / step_s))
+    low, high = band_hz
+    tone = level(low, high)
+    beside = np.maximum(level(0.75 * low, 0.9 * low), level(1.1 * high, 1.3 * high))
+    rising = (tone - np.roll(tone, int(0.5 / step_s)) > 0) & (tone - beside > stand_db)
+    if rising.all():
+        return x.shape[-1] / rate
+    # Runs of rising steps round the circle, from a step that is not rising.
+    start = int(np.argmin(rising))
+    best, run = 0.0, []
+    for i in (start + np.arange(rising.size)) % rising.size:
+        if rising[i]:
+            run.append(i)
+            continue
+        if run and tone[run[-1]] - tone[(run[0] - 1) % tone.size] >= climb_db:
+            best = max(best, len(run) * step_s)
+        run = []
+    return best
+
 FACTS = [
     Fact("things/clock", "period of the beat (s)", beat_period_s, 0.9995, 1.0005),
     Fact("things/clock", "worst beat off the steady grid (ms)", beat_wander_ms, 0.0, 2.5),
@@ -383,4 +463,16 @@ FACTS = [
          8.0, 17.0),
     # Seven blades on a mains motor turning a few per cent under 50 revolutions a second.
     Fact("things/slide-projector", "the blades' tone (Hz)", lambda x, r: strongest_hz(x, r, 250, 450), 325.0, 345.0),
+    # A singing bowl's rim modes near 1 : 2.8 : 5.4, each a doublet beating a fraction
+    # of a hertz to a few hertz; struck every 20 to 40 s, and now and then rubbed.
+    Fact("things/singing-bowl", "bowl's second partial over its fundamental",
+         lambda x, r: partial_ratio(x, r, BOWL_BAND_HZ, 2.8, 1), 2.74, 2.86),
+    Fact("things/singing-bowl", "bowl's third partial over its fundamental",
+         lambda x, r: partial_ratio(x, r, BOWL_BAND_HZ, 5.4, 1), 5.3, 5.5),
+    Fact("things/singing-bowl", "the fundamental's doublet apart, its beat (Hz)", doublet_apart_hz, 0.3, 3.0),
+    Fact("things/singing-bowl", "share of the fundamental's wavering at its beat", beating_share, 0.35, 1.0),
+    Fact("things/singing-bowl", "shortest gap between strikes (s)", lambda x, r: strike_gaps_s(x, r).min(), 20.0, 40.0),
+    Fact("things/singing-bowl", "longest gap between strikes (s)", lambda x, r: strike_gaps_s(x, r).max(), 20.0, 40.0),
+    Fact("things/singing-bowl", "longest steady swell of the fundamental, a rubbed passage (s)", longest_swell_s,
+         5.0, 30.0),
 ]
