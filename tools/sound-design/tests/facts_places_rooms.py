@@ -7,6 +7,7 @@ from designer import library, loudness
 from facts import Fact
 from facts_water import ringing_share
 from measure import band_energy, centroid_hz, envelope, mono, onsets, periodicity
+from measure_rooms import room_decay_s
 
 
 def free_decay_s(low_hz, high_hz, quiet_s=1.5, span_db=20.0, loudest=None):
@@ -154,6 +155,14 @@ LIBRARY = "places/library"
 TEMPLE = "places/temple"
 TEMPLE_BEAT = library.load(TEMPLE).SECONDS / library.load(TEMPLE).BEATS
 CHURCH_RT = designed(CHURCH, "NAVE", 2000)
+TEMPLE_HALL_RT = designed(TEMPLE, "HALL", 2000)
+
+
+def octave_decay_s(centre_hz, design_s):
+    """The room's decay in the octave about `centre_hz`, read after each sound there
+    that has half the designed decay time (at least 0.3 s) of quiet after it."""
+    return room_decay_s(centre_hz / 2 ** 0.5, centre_hz * 2 ** 0.5, max(design_s / 2, 0.3),
+                        rise_db=8, over_bed_db=15, fit_db=(5.0, 15.0), loud_db=12)
 
 FACTS = [
     # A stone nave of 12 000 m³ rings for seconds: its 2 kHz octave (where footsteps and
@@ -161,6 +170,11 @@ FACTS = [
     # Eyring gives for its lining, about 3.6 s.
     Fact(CHURCH, "decay time of the 2 kHz octave (s), against the nave's design",
          free_decay_s(1400, 2800), 0.8 * CHURCH_RT, 1.3 * CHURCH_RT),
+    # The wooden fish is struck in the hall, whose wood, hangings and seated monks hold a
+    # sound about a second; its knocks reach the courtyard through the doors with that
+    # ring on them (the courtyard's own, open to the sky, is shorter and follows it).
+    Fact(TEMPLE, "decay time of the 2 kHz octave after the knocks (s), against the hall's design",
+         octave_decay_s(2000, TEMPLE_HALL_RT), 0.65 * TEMPLE_HALL_RT, 1.35 * TEMPLE_HALL_RT),
     # The fish is struck once a syllable, 108 times a minute, by a steady hand.
     Fact(TEMPLE, "the wooden fish's beat (s)", knock_period, 0.98 * TEMPLE_BEAT, 1.02 * TEMPLE_BEAT),
     Fact(TEMPLE, "each knock stands out of its beat (dB)", knock_clarity_db, 3.0, 20.0),
