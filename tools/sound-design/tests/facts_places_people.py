@@ -6,6 +6,7 @@ from scipy import ndimage
 
 from facts import Fact
 from measure import envelope
+from measure_rooms import designed_at, octave_decay_s
 from measure_speech import deepest_syllable_swing, speech_envelope, syllable_bump, syllable_rate_hz
 
 LAUNDRY = "places/laundry-room"
@@ -16,6 +17,8 @@ BAR = "places/crowded-bar"
 OFFICE = "places/office"
 SUPERMARKET = "places/supermarket"
 AIRPORT = "places/airport"
+SUPERMARKET_RT = designed_at(SUPERMARKET, "HALL", 5657)
+AIRPORT_RT = designed_at(AIRPORT, "HALL", 8000)
 
 
 def decay_after_loudest_stop(low_hz, high_hz, held_s=0.5, tail_s=2.0, fit_db=(1.0, 12.0)):
@@ -190,11 +193,21 @@ FACTS = [
     # between customers: some forty beeps a minute at 3.2 kHz, fewer counted where two
     # tills beep together or a trolley covers one (a restaurant's cutlery gives 9 such
     # pairs, a café 4).
+    # The hall's high shelves of goods hold a sound about a second; read in the 5.7 kHz
+    # octave after the baskets' knocks and the scanners' clicks, where the chillers'
+    # hum and the talk leave the floor low.
+    Fact(SUPERMARKET, "decay time of the 5.7 kHz octave after its knocks (s), against the hall's design",
+         octave_decay_s(5657, SUPERMARKET_RT), 0.65 * SUPERMARKET_RT, 1.35 * SUPERMARKET_RT),
     Fact(SUPERMARKET, "scanner beeps a minute", tone_and_third_per_minute(3212, 15), 18, 60),
     Fact(SUPERMARKET, "scanner beep (Hz)", strongest_line_hz(2800, 3600), 3195, 3235),
     # A terminal hall ringing over four seconds (Eyring, 1 kHz): its murmur's syllables
     # fill each other in, shallower than the café's (0.54) or the supermarket's (0.46),
     # and its level holds steadier than any other place's here.
+    # Glass and stone ring for seconds in the middle bands, where the murmur never lets a
+    # tail be heard out; at 8 kHz the air takes the hall's ring down to about 1.3 s, and
+    # heels on the stone stand clear of the murmur there.
+    Fact(AIRPORT, "decay time of the 8 kHz octave after the heels (s), against the hall's design",
+         octave_decay_s(8000, AIRPORT_RT), 0.65 * AIRPORT_RT, 1.35 * AIRPORT_RT),
     Fact(AIRPORT, "deepest syllable swing over 4 s", deepest_syllable_swing, 0.15, 0.4),
     Fact(AIRPORT, "speech band's level spread (dB)", speech_level_spread_db, 2, 6),
     # Brake blocks on the treads squeal near 3.15 kHz, wavering by a percent.

@@ -7,7 +7,7 @@ from designer import library, loudness
 from facts import Fact
 from facts_water import ringing_share
 from measure import band_energy, centroid_hz, envelope, mono, onsets, periodicity
-from measure_rooms import room_decay_s
+from measure_rooms import octave_decay_s
 
 
 def free_decay_s(low_hz, high_hz, quiet_s=1.5, span_db=20.0, loudest=None):
@@ -156,13 +156,6 @@ TEMPLE = "places/temple"
 TEMPLE_BEAT = library.load(TEMPLE).SECONDS / library.load(TEMPLE).BEATS
 CHURCH_RT = designed(CHURCH, "NAVE", 2000)
 TEMPLE_HALL_RT = designed(TEMPLE, "HALL", 2000)
-
-
-def octave_decay_s(centre_hz, design_s):
-    """The room's decay in the octave about `centre_hz`, read after each sound there
-    that has half the designed decay time (at least 0.3 s) of quiet after it."""
-    return room_decay_s(centre_hz / 2 ** 0.5, centre_hz * 2 ** 0.5, max(design_s / 2, 0.3),
-                        rise_db=8, over_bed_db=15, fit_db=(5.0, 15.0), loud_db=12)
 
 FACTS = [
     # A stone nave of 12 000 m³ rings for seconds: its 2 kHz octave (where footsteps and

@@ -5,6 +5,7 @@ curve), its slope over a stretch of dB scaled to 60 dB; the median over such sou
 import numpy as np
 from scipy import ndimage
 
+from designer import library
 from measure import envelope, onsets
 
 
@@ -60,3 +61,15 @@ def room_decay_s(low_hz, high_hz, quiet_s, least=3, **options):
         decays = tail_decays(x, rate, low_hz, high_hz, quiet_s, **options)
         return float(np.median(decays)) if decays.size >= least else 0.0
     return measure
+
+
+def octave_decay_s(centre_hz, design_s):
+    """The room's decay in the octave about `centre_hz`, read after each sound there
+    that has half the designed decay time (at least 0.3 s) of quiet after it."""
+    return room_decay_s(centre_hz / 2 ** 0.5, centre_hz * 2 ** 0.5, max(design_s / 2, 0.3),
+                        rise_db=8, over_bed_db=15, fit_db=(5.0, 15.0), loud_db=12)
+
+
+def designed_at(key, room_name, hz):
+    """The reverberation time (s) a recipe's room is designed with at one frequency."""
+    return float(getattr(library.load(key), room_name).rt60_at(np.array([hz]))[0])
