@@ -21,6 +21,7 @@
 #include "sounds/pack_download.hpp"
 #include "sounds/pack_download_rules.hpp"
 #include "sounds/winhttp_certificates.hpp"
+#include "sounds/winhttp_session.hpp"
 
 namespace sonvale {
 
@@ -192,14 +193,8 @@ class Download {
   Download(const PackRequest& request, const ProgressSink& report) : request_(request), report_(report) {}
 
   PackBuffer run() {
-    // The proxy the user set for the system or the browser, found as Windows 8.1 and
-    // later find it (with failover and per-network settings). Before 8.1 that access
-    // type is refused: then the machine-wide WinHTTP setting is taken, as it was there.
-    session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
-    if (!session_)
-      session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+    // Through the proxy the user set for the system or the browser.
+    session_.reset(open_proxied_session(WINHTTP_FLAG_ASYNC));
     if (!session_) fail(DownloadFailure::other, "builder error", client_error_text(GetLastError()));
     if (WinHttpSetStatusCallback(session_.get(), on_status,
                                  WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
