@@ -19,6 +19,7 @@ SUPERMARKET = "places/supermarket"
 AIRPORT = "places/airport"
 SUPERMARKET_RT = designed_at(SUPERMARKET, "HALL", 5657)
 AIRPORT_RT = designed_at(AIRPORT, "HALL", 8000)
+BAR_RT = designed_at(BAR, "ROOM", 8000)
 
 
 def decay_after_loudest_stop(low_hz, high_hz, held_s=0.5, tail_s=2.0, fit_db=(1.0, 12.0)):
@@ -177,6 +178,10 @@ FACTS = [
     Fact(RESTAURANT, "reverberation time above 9 kHz after the taps (s)", decay_after_clinks(9000, 14000), 0.3, 0.8),
     # The music next door at 120 beats a minute: its kick through the wall swings the
     # lowest band twice a second.
+    # Panelled walls and a packed floor hold a sound about half a second up at 8 kHz,
+    # where the glasses set down and touched in toasts ring out over the talk.
+    Fact(BAR, "decay time of the 8 kHz octave after the glasses (s), against the room's design",
+         octave_decay_s(8000, BAR_RT), 0.65 * BAR_RT, 1.35 * BAR_RT),
     Fact(BAR, "the beat through the wall (Hz)", strongest_swing_hz(1.2, 4, (30, 150)), 1.98, 2.02),
     # Twenty people close together talking over each other: babble, its deepest swing
     # short of one clear voice's (above 0.6 close and dry), and its laughter.
