@@ -1,13 +1,16 @@
 #include "storage/json_store.hpp"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -285,6 +288,73 @@ TEST(StoreRegistry, ASaveFailureIsToldInTheHostsLanguage) {
   const auto error = save_and_wait(stores, "sonvale.v1.json");
   ASSERT_TRUE(error);
   EXPECT_EQ(first_line(*error), "Cannot save changes: " + tmp.path().string() + " (The disk is read-only)");
+}
+
+#ifdef _WIN32
+namespace {
+
+// Another program (a virus scanner, the search indexer) holding a file open as they do,
+// letting others read it but neither write, delete nor replace it; it lets go from
+// another thread after `hold`.
+class HeldOpen {
+ public:
+  HeldOpen(const fs::path& file, std::chrono::milliseconds hold)
+      : handle_(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    if (handle_ != INVALID_HANDLE_VALUE)
+      releaser_ = std::thread([this, hold] {
+        std::this_thread::sleep_for(hold);
+        CloseHandle(handle_);
+      });
+  }
+  ~HeldOpen() {
+    if (releaser_.joinable()) releaser_.join();
+  }
+  bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+  std::thread releaser_;
+};
+
+}  // namespace
+#endif
+
+// Windows refuses to replace a file another program holds open: the save waits a moment
+// for it, but not for ever.
+TEST(StoreRegistry, ASaveWaitsBrieflyForAProgramThatHoldsTheFile) {
+#ifndef _WIN32
+  GTEST_SKIP() << "only Windows refuses to replace a file that another program holds open";
+#else
+  using namespace std::chrono_literals;
+  TempDir tmp;
+  StoreRegistry stores(tmp.path());
+  const fs::path file = tmp.path() / "sonvale.v1.json";
+  const auto store = stores.open("sonvale.v1.json");
+  store->set("a", 1);
+  ASSERT_EQ(save_and_wait(stores, "sonvale.v1.json"), std::nullopt);
+  {
+    HeldOpen held(file, 100ms);
+    ASSERT_TRUE(held.holds()) << GetLastError();
+    store->set("a", 2);
+    EXPECT_EQ(save_and_wait(stores, "sonvale.v1.json"), std::nullopt);
+  }
+  EXPECT_EQ(OrderedJson::parse(read(file))["a"], 2);
+  EXPECT_EQ(entries(tmp.path()), std::vector<fs::path>{"sonvale.v1.json"}) << "no temporary file is left";
+
+  // Held for longer than the save waits (about a second): the save fails and says so,
+  // and the file keeps what it had.
+  {
+    HeldOpen held(file, 3s);
+    ASSERT_TRUE(held.holds()) << GetLastError();
+    store->set("a", 3);
+    const auto error = save_and_wait(stores, "sonvale.v1.json");
+    ASSERT_TRUE(error) << "the save waited until the file was let go";
+    EXPECT_EQ(first_line(*error), "无法保存更改：" + tmp.path().string() + "（权限不足）");
+    EXPECT_NE(error->find("(os error 5)"), std::string::npos) << *error;
+  }
+  EXPECT_EQ(OrderedJson::parse(read(file))["a"], 2);
+  EXPECT_EQ(entries(tmp.path()), std::vector<fs::path>{"sonvale.v1.json"}) << "no temporary file is left";
+#endif
 }
 
 TEST(StoreRegistry, AStoreThatCannotBeReadIsRefusedWithItsPlaceAndReason) {
