@@ -32,7 +32,7 @@ def tail_decays(x, rate, low_hz, high_hz, quiet_s, rise_db=10.0, over_bed_db=20.
         following = starts[i + 1 + later[0]] if later.size else start + int(quiet_s * steps) + 1
         if (following - start) / steps < quiet_s:
             continue
-        top = start + int(np.argmax(db[start:start + int(0.2 * steps)]))
+        top = (start + int(np.argmax(db.take(np.arange(start, start + int(0.2 * steps)), mode="wrap")))) % db.size
         level = bed[top]
         if db[top] - 10 * np.log10(level) < over_bed_db:
             continue
