@@ -1,32 +1,22 @@
 // The simulated use the memory benchmarks share: the sound library they start with, and
 // the operations a user does in the window, with a real audio-device change now and then.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { realLengthLibrary } from './real-length-library.mjs';
 
-const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 /** The mix both memory benchmarks compare: [category, sound] (null: the category's first sound). */
 export const FIVE = [['自然', '溪流'], ['雨声', '小雨'], ['城市', null], ['噪声', '白噪声'], ['音调', '纯音 432Hz']];
 
-/** The 60-second placeholder pack, made once into build/bench-pack. */
-function benchPack() {
-  const dir = join(REPO, 'build', 'bench-pack');
-  const pack = join(dir, 'sounds.zip');
-  if (!existsSync(pack)) {
-    mkdirSync(dir, { recursive: true });
-    console.error('making the 60-second placeholder pack (once)…');
-    execFileSync('/usr/bin/python3', [join(REPO, 'tools', 'sound-pack', 'make_demo_pack.py'), pack, '--seconds', '60'], { stdio: 'ignore' });
-  }
-  return pack;
-}
+// The library of real-length recordings (bench/real-length-library.mjs), made before use.
+const library = await realLengthLibrary();
 
-/** Unpacks the sound library into a data directory. */
+/** Puts the sound library into a data directory, as an installed sound pack. */
 export function unpackLibrary(dataDir) {
   mkdirSync(dataDir, { recursive: true });
-  execFileSync('unzip', ['-q', '-o', benchPack(), '-d', dataDir]);
+  execFileSync('cp', ['-r', join(library, 'sounds'), dataDir]);
 }
 
 // One batch of simulated use, run inside the page through its own controls. Resolves

@@ -37,8 +37,10 @@
 // with the same ten recordings on a bare audio context in the page: the web engine's own
 // cost of playing them.
 //
-// Recordings are 60-second placeholders (tools/sound-pack/make_demo_pack.py --seconds 60,
-// made once into build/bench-pack), unpacked straight into each run's data directory.
+// Recordings are real-length (bench/real-length-library.mjs: the sound designer's renders
+// where there are some, 60 s stereo 48 kHz stand-ins made with sox and lame for the rest,
+// made once into build/bench-library), copied into each run's data directory. What ten of
+// them cost beside a streaming engine is bench/long-loops.mjs's part.
 //
 //   e2e/with-desktop node bench/whole-app.mjs [--runs 5] [--ops 3600] [--settle 10] [--cpu 20]
 //     [--rounds 3] [--only ten] [--env NAME=VALUE,...]

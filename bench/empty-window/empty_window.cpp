@@ -3,7 +3,9 @@
 // the program's engine settings (or, given --engine-defaults, the engine's own).
 // Given --html FILE it shows that file's markup instead (the benchmark passes the
 // program's first view as a static page: what the engine needs to draw it, without the
-// program). Prints "loaded <ms since the epoch>" when the load finishes.
+// program). Given --url URL it loads that address instead and lets its page play sound
+// without a gesture, as the program's view does (the long-loop benchmark's page of media
+// elements). Prints "loaded <ms since the epoch>" when the load finishes.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -26,9 +28,11 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   bool engine_defaults = false;
   const char* html_file = nullptr;
+  const char* url = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--engine-defaults") == 0) engine_defaults = true;
     if (std::strcmp(argv[i], "--html") == 0 && i + 1 < argc) html_file = argv[++i];
+    if (std::strcmp(argv[i], "--url") == 0 && i + 1 < argc) url = argv[++i];
   }
   gchar* html = nullptr;
   if (html_file && !g_file_get_contents(html_file, &html, nullptr, nullptr)) {
@@ -44,11 +48,19 @@ int main(int argc, char** argv) {
   WebKitWebContext* context = engine_defaults ? webkit_web_context_new_with_website_data_manager(data)
                                               : sonvale::gtk::new_engine_context(data);
   g_object_unref(data);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  // Without this policy Web Audio stays silent in this engine (and resume() never settles).
+  WebKitWebsitePolicies* policies =
+      url ? webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr) : nullptr;
+  auto* view = WEBKIT_WEB_VIEW(policies ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "website-policies", policies, nullptr)
+                                        : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  if (policies) g_object_unref(policies);
   if (!engine_defaults) sonvale::gtk::apply_engine_settings(webkit_web_view_get_settings(view));
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  webkit_web_view_load_html(view, html ? html : "<!doctype html><title>empty</title><p>An empty window.</p>", nullptr);
+  if (url)
+    webkit_web_view_load_uri(view, url);
+  else
+    webkit_web_view_load_html(view, html ? html : "<!doctype html><title>empty</title><p>An empty window.</p>", nullptr);
   g_free(html);
   gtk_widget_show_all(window);
   gtk_main();
