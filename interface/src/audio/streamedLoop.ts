@@ -15,7 +15,7 @@ import { framesFor, SAMPLES_PER_FRAME, type Mp3Layout } from './mp3Frames';
 export const STREAMED_ABOVE_SECONDS = 15;
 
 /** How long one decoded segment lasts. */
-export const SEGMENT_SECONDS = 5;
+export const SEGMENT_SECONDS = 3;
 
 /** How far ahead of the clock the first segment is started, to be sure it starts whole. */
 const START_LEAD_SECONDS = 0.02;

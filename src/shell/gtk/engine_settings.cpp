@@ -41,6 +41,11 @@ std::string web_process_module_folder() {
 }  // namespace
 
 WebKitWebContext* new_engine_context(WebKitWebsiteDataManager* data) {
+  // The web process decodes long recordings a few seconds at a time on threads of the
+  // engine's media framework, and glibc gives each such thread an arena whose freed memory
+  // stays with it. Two arenas for the engine's processes, which inherit this when they
+  // start: ten long recordings playing cost 64 MiB over idle instead of 97 (bench/long-loops).
+  g_setenv("MALLOC_ARENA_MAX", "2", FALSE);
   WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(pressure, kWebMemoryLimitMiB);
   webkit_memory_pressure_settings_set_poll_interval(pressure, kWebMemoryPollSeconds);
