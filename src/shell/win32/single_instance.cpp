@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,8 @@ constexpr ULONG_PTR kRequestTag = 0x534F4E56;  // "SONV"
 constexpr const char* kShowWindow = "show-window";
 constexpr const char* kPlayPause = "play-pause";
 constexpr DWORD kHandOverWaitMs = 10000;
+// A start tries this many more times to take the lock or hand over to its holder.
+constexpr int kLockAttempts = 5;
 
 // The user's SID as text ("S-1-5-21-..."); empty when the process cannot tell.
 std::wstring user_sid() {
@@ -36,15 +39,8 @@ std::wstring user_sid() {
   return text;
 }
 
-// In the session's own namespace (another session has its own), and the user's own
-// within it: a program started as another user in this session (Run as) has a lock of
-// its own.
-std::wstring mutex_name(const std::string& app_id) {
-  return L"Local\\" + widen(app_id) + L".instance." + user_sid();
-}
-
 bool lock_is_held(const std::string& app_id) {
-  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, mutex_name(app_id).c_str());
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, instance_mutex_name(app_id).c_str());
   // A mutex of that name that this process may not open is held all the same.
   if (!mutex) return GetLastError() == ERROR_ACCESS_DENIED;
   CloseHandle(mutex);
@@ -57,6 +53,11 @@ HWND find_receiver(const std::string& app_id) {
 
 }  // namespace
 
+// A program started as another user in this session (Run as) has a lock of its own.
+std::wstring instance_mutex_name(const std::string& app_id) {
+  return L"Local\\" + widen(app_id) + L".instance." + user_sid();
+}
+
 std::optional<AppRequest> requested_action(const std::vector<std::wstring>& arguments) {
   std::optional<AppRequest> request;
   for (const auto& argument : arguments) {
@@ -67,7 +68,7 @@ std::optional<AppRequest> requested_action(const std::vector<std::wstring>& argu
 }
 
 std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& app_id) {
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, mutex_name(app_id).c_str());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, instance_mutex_name(app_id).c_str());
   if (!mutex) return nullptr;  // also when the name is taken by one this process may not open
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
@@ -115,7 +116,7 @@ void InstanceLock::listen(std::function<void(AppRequest)> on_request) {
   window_ = window;
 }
 
-std::optional<bool> hand_over(const std::string& app_id, AppRequest request) {
+std::optional<bool> hand_over(const std::string& app_id, AppRequest request, std::chrono::milliseconds patience) {
   const std::string text = request == AppRequest::TogglePlay ? kPlayPause : kShowWindow;
   const DWORD start = GetTickCount();
   for (;;) {
@@ -132,9 +133,26 @@ std::optional<bool> hand_over(const std::string& app_id, AppRequest request) {
       return sent && answer == TRUE;
     }
     if (!lock_is_held(app_id)) return std::nullopt;
-    if (GetTickCount() - start > kHandOverWaitMs) return false;
+    if (GetTickCount() - start > static_cast<DWORD>(patience.count())) return false;
     Sleep(50);
   }
+}
+
+InstanceClaim claim_instance(const std::string& app_id, AppRequest request, std::chrono::milliseconds patience) {
+  // The running program may end meanwhile: this start then becomes the first.
+  InstanceClaim claim;
+  for (int attempt = 0; !(claim.lock = InstanceLock::acquire(app_id)); ++attempt) {
+    if (auto handed = hand_over(app_id, request, patience)) {
+      claim.exit_code = *handed ? 0 : 1;
+      return claim;
+    }
+    if (attempt == kLockAttempts) {
+      std::fprintf(stderr, "sonvale: cannot tell whether Sonvale already runs\n");
+      claim.exit_code = 1;
+      return claim;
+    }
+  }
+  return claim;
 }
 
 }  // namespace sonvale::win32

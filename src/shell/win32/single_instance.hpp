@@ -2,6 +2,7 @@
 // One running program per user session: a named mutex (the session's and the user's)
 // marks the first start, and a later start hands what it was asked for to the first
 // one's hidden window (WM_COPYDATA), then exits with code 0.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,9 +40,30 @@ class InstanceLock {
   std::function<void(AppRequest)> on_request_;
 };
 
-/// In a later start: hands `request` to the running program. Waits while the first
-/// start is still getting ready; none when no program holds the lock any more (this
-/// start may then become the first), false when it holds it but never listened.
-std::optional<bool> hand_over(const std::string& app_id, AppRequest request);
+/// The name of the lock's mutex: in the session's own namespace (another session has its
+/// own), and the user's own within it, as it carries the user's SID.
+std::wstring instance_mutex_name(const std::string& app_id);
+
+/// How long a later start waits for the first to listen.
+constexpr std::chrono::milliseconds kHandOverPatience{10000};
+
+/// In a later start: hands `request` to the running program. Waits up to `patience`
+/// while the first start is still getting ready; none when no program holds the lock any
+/// more (this start may then become the first), false when it holds it but never
+/// listened. A lock this process may not open (another account's of the same name, such
+/// as an elevated start's) counts as held.
+std::optional<bool> hand_over(const std::string& app_id, AppRequest request,
+                              std::chrono::milliseconds patience = kHandOverPatience);
+
+/// What a start does about the session's instance: `lock` when it is the first; else
+/// none and the code the start ends with, 0 once the running program took `request`, 1
+/// when it did not, or when the lock could be neither taken nor found held a few times
+/// running (a failing system), which is not asked for without end.
+struct InstanceClaim {
+  std::unique_ptr<InstanceLock> lock;
+  int exit_code = 0;
+};
+InstanceClaim claim_instance(const std::string& app_id, AppRequest request,
+                             std::chrono::milliseconds patience = kHandOverPatience);
 
 }  // namespace sonvale::win32

@@ -44,8 +44,6 @@ namespace {
 
 // The executable's icon group (resources/sonvale.rc).
 constexpr int kIconResource = 1;
-// A start tries this many more times to take the lock or hand over to its holder.
-constexpr int kLockAttempts = 5;
 
 void open_with_system(const std::string& url) {
   if (!is_openable_link(url)) return;
@@ -269,17 +267,9 @@ int run(AppSetup setup) {
   }
 
   // A later start hands over to the running program and leaves.
-  // The running program may end meanwhile: this start then becomes the first. A lock
-  // that can be neither taken nor found held (a failing system) is not asked for without
-  // end.
-  std::unique_ptr<InstanceLock> lock;
-  for (int attempt = 0; !(lock = InstanceLock::acquire(setup.app_id)); ++attempt) {
-    if (auto handed = hand_over(setup.app_id, request.value_or(AppRequest::ShowWindow))) return *handed ? 0 : 1;
-    if (attempt == kLockAttempts) {
-      std::fprintf(stderr, "sonvale: cannot tell whether Sonvale already runs\n");
-      return 1;
-    }
-  }
+  InstanceClaim claim = claim_instance(setup.app_id, request.value_or(AppRequest::ShowWindow));
+  if (!claim.lock) return claim.exit_code;
+  std::unique_ptr<InstanceLock> lock = std::move(claim.lock);
 
   init_main_thread();
   // The shell lives until the process ends: commands may still be running on worker
