@@ -168,8 +168,11 @@ def partials(x, rate, fundamentals_hz, near_ratio, count):
 
 
 def partial_ratio(x, rate, fundamentals_hz, near_ratio, count):
-    """The median of those ratios: where the partial lies."""
-    return float(np.median(partials(x, rate, fundamentals_hz, near_ratio, count)))
+    """The median of those ratios over the fundamentals that have the partial: where it
+    lies (0 where none has it)."""
+    ratios = partials(x, rate, fundamentals_hz, near_ratio, count)
+    found = ratios[ratios > 0]
+    return float(np.median(found)) if found.size else 0.0
 
 
 def in_tune(x, rate, fundamentals_hz, ratios, count):
@@ -177,114 +180,6 @@ def in_tune(x, rate, fundamentals_hz, ratios, count):
     one for a set of tuned bodies of one shape, few for a thicket of unrelated modes."""
     hits = [np.abs(partials(x, rate, fundamentals_hz, ratio, count) / ratio - 1) < 0.01 for ratio in ratios]
     return float(np.mean(np.all(hits, axis=0)))
-
-
-# What the Morse recording sends, round and round.
-MORSE_TEXT = ("CQ CQ DE SONVALE / RAIN ON THE ROOF TONIGHT / KETTLE IS ON / WIND FROM THE WEST / "
-              "ALL QUIET HERE / BIRDS AT DAWN / SLEEP WELL 73")
-MORSE = {
-    ".-": "A", "-...": "B", "-.-.": "C", "-..": "D", ".": "E", "..-.": "F", "--.": "G", "....": "H",
-    "..": "I", ".---": "J", "-.-": "K", ".-..": "L", "--": "M", "-.": "N", "---": "O", ".--.": "P",
-    "--.-": "Q", ".-.": "R", "...": "S", "-": "T", "..-": "U", "...-": "V", ".--": "W", "-..-": "X",
-    "-.--": "Y", "--..": "Z", "-----": "0", ".----": "1", "..---": "2", "...--": "3", "....-": "4",
-    ".....": "5", "-....": "6", "--...": "7", "---..": "8", "----.": "9",
-}
-
-
-def keyed_runs(x, rate, low_hz=660, high_hz=740, step_s=0.0025, shortest_s=0.02):
-    """The key's states as runs round the loop, from the tone's level in a narrow band
-    round it, smoothed over a third of a dit: a list of (down, seconds), starting just
-    after the longest silence. A step is keyed when its level lies above halfway between
-    the quiet and the keyed levels of the seconds around it, so a fade does not drop
-    elements; a flicker shorter than `shortest_s` is the noise's, not the key's."""
-    env, env_rate = envelope(x, rate, low_hz, high_hz, step_s=step_s)
-    smooth = int(0.02 * env_rate)
-    env = np.convolve(np.concatenate([env[-smooth:], env]), np.ones(smooth) / smooth)[smooth:smooth + env.size]
-    span, hop = int(0.8 * env_rate), 20
-    wrapped = np.concatenate([env[-span:], env, env[:span]])
-    windows = [wrapped[i:i + 2 * span] for i in range(0, env.size, hop)]
-    keyed = np.repeat([np.percentile(w, 90) for w in windows], hop)[: env.size]
-    quiet = np.repeat([np.percentile(w, 10) for w in windows], hop)[: env.size]
-    down = env > (keyed + quiet) / 2
-    for _ in range(2):
-        edges = np.flatnonzero(down != np.roll(down, 1))
-        lengths = np.diff(np.append(edges, edges[0] + down.size))
-        for e, n in zip(edges, lengths):
-            if n < shortest_s * env_rate:
-                down[np.arange(e, e + n) % down.size] = not down[e]
-    edges = np.flatnonzero(down != np.roll(down, 1))
-    lengths = np.diff(np.append(edges, edges[0] + down.size))
-    runs = [(bool(down[e]), n / env_rate) for e, n in zip(edges, lengths)]
-    longest = max(range(len(runs)), key=lambda i: -1 if runs[i][0] else runs[i][1])
-    return runs[longest + 1:] + runs[:longest + 1]
-
-
-def morse_unit_s(x, rate):
-    """The dit's length: the median of the key-downs shorter than twice the typical short
-    one (the dits; the dahs are three times as long)."""
-    downs = np.array([n for down, n in keyed_runs(x, rate) if down])
-    return float(np.median(downs[downs < 2 * np.percentile(downs, 20)]))
-
-
-def morse_wpm(x, rate):
-    return 1.2 / morse_unit_s(x, rate)
-
-
-def morse_decoded(x, rate):
-    """The text the recording sends, read back from its keying by the standard's ratios
-    (a dah three dits, a gap of three between letters and of seven between words), a
-    pause much longer than a word's gap written as " / "."""
-    unit = morse_unit_s(x, rate)
-    text, letter = "", ""
-    for down, seconds in keyed_runs(x, rate):
-        units = seconds / unit
-        if down:
-            letter += "." if units < 2 else "-"
-            continue
-        if units < 2:
-            continue
-        text += MORSE.get(letter, "?")
-        letter = ""
-        if units >= 12:
-            text += " / "
-        elif units >= 5:
-            text += " "
-    return text.strip(" /")
-
-
-def morse_matches(x, rate):
-    """1 when the decoded text is the message round the loop (read from wherever the
-    loop's longest pause falls), 0 otherwise."""
-    decoded = morse_decoded(x, rate)
-    messages = MORSE_TEXT.split(" / ")
-    turns = [" / ".join(messages[k:] + messages[:k]) for k in range(len(messages))]
-    return float(decoded in turns)
-
-
-def spectrum_db(x, rate, window_s=1.0):
-    """The recording's average power spectrum (dB) in windows of `window_s`, with its
-    frequencies: fine enough to tell a partial from its neighbours."""
-    mono = x.mean(axis=0)
-    width = int(window_s * rate)
-    frames = mono[: mono.size // width * width].reshape(-1, width) * np.hanning(width)
-    power = np.mean(np.abs(np.fft.rfft(frames, axis=1)) ** 2, axis=0)
-    return np.fft.rfftfreq(width, 1 / rate), 10 * np.log10(power + 1e-20)
-
-
-def partial_ratio(x, rate, fundamentals_hz, near_ratio, count):
-    """The median ratio of a partial to its fundamental: the `count` strongest peaks
-    within the fundamentals' band are taken as fundamentals, and for each the strongest
-    peak within 4 % of `near_ratio` times it as its partial."""
-    freqs, db = spectrum_db(x, rate)
-    peaks, _ = signal.find_peaks(db, prominence=6)
-    band = peaks[(freqs[peaks] >= fundamentals_hz[0]) & (freqs[peaks] <= fundamentals_hz[1])]
-    strongest = band[np.argsort(db[band])[::-1][:count]]
-    ratios = []
-    for f0 in freqs[strongest]:
-        near = peaks[np.abs(freqs[peaks] / (near_ratio * f0) - 1) < 0.04]
-        if near.size:
-            ratios.append(freqs[near[np.argmax(db[near])]] / f0)
-    return float(np.median(ratios)) if ratios else 0.0
 
 
 def key_gaps(x, rate, band_hz=(300, 1400), within_db=25):
