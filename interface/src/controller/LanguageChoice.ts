@@ -4,11 +4,11 @@ import type { HostApi, KeyValueStore } from './hostApi';
 import { pageLocalStorage } from './stateStorage';
 
 /** The key of the store file that keeps the user's choice of language, beside the state. */
-export const LANGUAGE_KEY = 'language';
+const LANGUAGE_KEY = 'language';
 /** The same in a plain browser's local storage. */
-export const LOCAL_STORAGE_LANGUAGE_KEY = 'sonvale.language';
+const LOCAL_STORAGE_LANGUAGE_KEY = 'sonvale.language';
 /** Tells the host the language the interface speaks, for its tray, media title and dialogs. */
-export const UI_LANGUAGE = 'ui://language';
+const UI_LANGUAGE = 'ui://language';
 
 /**
  * Which language the interface speaks: the user's choice where there is one, else the

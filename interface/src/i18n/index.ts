@@ -40,8 +40,3 @@ export function textsOf(language: Language): Texts {
 export function soundName(id: string, catalogueName: string): string {
   return current === 'en' ? (SOUND_NAMES_EN[id] ?? catalogueName) : catalogueName;
 }
-
-/** A category key's label in the current language; a key without one is shown as itself. */
-export function categoryLabel(key: string): string {
-  return texts().categoryLabels[key] ?? key;
-}
